@@ -1,0 +1,454 @@
+#include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/device/log.h"
+#include "platform/input/input.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+
+namespace squall {
+
+namespace {
+
+Engine*& CurrentEngine() {
+  static Engine* engine = nullptr;
+  return engine;
+}
+
+}  // namespace
+
+Engine::Engine() : scene_(std::make_unique<Scene>("")) {
+  previous_ = CurrentEngine();
+  CurrentEngine() = this;
+  scene_->live_ = true;
+}
+
+Engine::~Engine() {
+  std::vector<std::unique_ptr<GameObject>> none;
+  UnloadScene(none);
+  for (RoutineSlot& slot : routines_) {
+    if (slot.handle) slot.handle.destroy();
+  }
+  routines_.clear();
+  CurrentEngine() = previous_;
+}
+
+Engine* Engine::Current() {
+  return CurrentEngine();
+}
+
+// ---------------------------------------------------------------------------------------------
+// One frame. Each block is one phase, in the order docs/engine.md gives.
+// ---------------------------------------------------------------------------------------------
+void Engine::RunFrame(float deltaTime) {
+  ++frameCount_;
+  deltaTime_ = deltaTime;
+  time_ += deltaTime;
+
+  // 1. Input: key and pointer events fed since the last frame become this frame's state.
+  phase_ = FramePhase::Input;
+  Input::BeginFrame(deltaTime);
+
+  // 2. UI events: pointer down / drag / up / click to the topmost element under the pointer.
+  phase_ = FramePhase::UiEvents;
+  if (uiEvents) uiEvents();
+
+  // 3. First-frame steps of components that have not had one (execution order, then creation).
+  phase_ = FramePhase::Start;
+  RunStarts();
+
+  // 4. Every-frame steps, in the same order.
+  phase_ = FramePhase::Update;
+  RunUpdates();
+
+  // 5. Routines waiting for the next frame or for a time, then scheduled calls.
+  phase_ = FramePhase::Routines;
+  ResumeRoutines(false);
+  RunScheduledCalls();
+
+  // 6. Drawing.
+  phase_ = FramePhase::Draw;
+  if (draw) draw();
+
+  // 7. End of frame: routines waiting for it, then end-of-frame steps.
+  phase_ = FramePhase::EndOfFrame;
+  ResumeRoutines(true);
+  RunEndOfFrameHooks();
+
+  // 8. Objects and components destroyed this frame go away.
+  phase_ = FramePhase::Destroy;
+  DestroyMarked();
+  SweepRoutines();
+
+  // 9. A requested scene load, then the scene-loaded notification.
+  phase_ = FramePhase::SceneLoad;
+  LoadRequestedScene();
+
+  phase_ = FramePhase::Idle;
+}
+
+// --- first-frame and every-frame steps ------------------------------------------------------
+
+void Engine::OnComponentAttached(Component* component) {
+  component->sequence_ = nextSequence_++;
+  component->registered_ = true;
+  newComponents_.push_back(component);
+}
+
+void Engine::MergeNewComponents() {
+  if (newComponents_.empty()) return;
+  auto order = [](const Component* a, const Component* b) {
+    const int oa = a->type().executionOrder, ob = b->type().executionOrder;
+    return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+  };
+  for (Component* c : newComponents_) {
+    if (c->destroyPending_) continue;
+    startQueue_.push_back(c);
+    if (c->type().hasUpdate) updateList_.push_back(c);
+    if (c->type().hasEndOfFrame) endOfFrameList_.push_back(c);
+  }
+  newComponents_.clear();
+  std::stable_sort(startQueue_.begin(), startQueue_.end(), order);
+  std::stable_sort(updateList_.begin(), updateList_.end(), order);
+  std::stable_sort(endOfFrameList_.begin(), endOfFrameList_.end(), order);
+}
+
+void Engine::RunStarts() {
+  // A first-frame step may add components (a singleton created on first use); they get their
+  // own first-frame step in this same phase, before any every-frame step.
+  for (int round = 0; round < 8; ++round) {
+    MergeNewComponents();
+    bool ranAny = false;
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+      Component* c = startQueue_[i];
+      if (c == nullptr || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      ranAny = true;
+      c->Start();
+    }
+    std::erase_if(startQueue_, [](Component* c) { return c == nullptr || c->started_; });
+    if (newComponents_.empty() || !ranAny) break;
+  }
+}
+
+void Engine::RunUpdates() {
+  for (size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->Update();
+  }
+}
+
+void Engine::RunEndOfFrameHooks() {
+  for (size_t i = 0; i < endOfFrameList_.size(); ++i) {
+    Component* c = endOfFrameList_[i];
+    if (c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->OnEndOfFrame();
+  }
+}
+
+// --- routines ---------------------------------------------------------------------------------
+
+void Routine::promise_type::unhandled_exception() {
+  Log::Error("routine stopped by an exception");
+  wait = WaitKind::None;
+}
+
+RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
+  if (!owner->gameObject()->activeInHierarchy()) {
+    Log::Error("routine of " + owner->type().name + " on '" + owner->gameObject()->name() +
+               "' not started: the object is inactive");
+    return {};
+  }
+  Routine::Handle handle = routine.Release();
+  if (!handle) return {};
+  RoutineSlot slot;
+  slot.handle = handle;
+  slot.owner = owner->objectId();
+  slot.id = nextRoutineId_++;
+  routines_.push_back(slot);
+  ++owner->liveRoutines_;
+  Resume(routines_.size() - 1);  // runs at once up to its first wait
+  return {slot.id};
+}
+
+void Engine::Resume(size_t index) {
+  Routine::Handle handle = routines_[index].handle;
+  routines_[index].running = true;
+  handle.resume();
+  // The slot vector may have grown while the routine ran.
+  RoutineSlot& slot = routines_[index];
+  slot.running = false;
+  ParkAfterResume(slot);
+}
+
+void Engine::ParkAfterResume(RoutineSlot& slot) {
+  if (slot.handle.done() || slot.cancelled) {
+    slot.cancelled = true;
+    slot.wait = WaitKind::None;
+    return;
+  }
+  const Routine::promise_type& promise = slot.handle.promise();
+  slot.wait = promise.wait;
+  switch (promise.wait) {
+    case WaitKind::NextFrame:
+      slot.wakeFrame = frameCount_ + 1;
+      break;
+    case WaitKind::Seconds:
+      slot.wakeFrame = frameCount_ + 1;
+      slot.wakeTime = time_ + promise.seconds;
+      break;
+    case WaitKind::EndOfFrame:
+      // Asked for during the end-of-frame phase itself, it means the end of the next frame.
+      slot.wakeFrame = phase_ >= FramePhase::EndOfFrame ? frameCount_ + 1 : frameCount_;
+      break;
+    case WaitKind::None:
+      slot.cancelled = true;  // finished by an exception
+      break;
+  }
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    const RoutineSlot& slot = routines_[i];
+    if (slot.cancelled || slot.running || slot.wakeFrame > frameCount_) continue;
+    const bool due = endOfFrame ? slot.wait == WaitKind::EndOfFrame
+                                : (slot.wait == WaitKind::NextFrame ||
+                                   (slot.wait == WaitKind::Seconds && time_ >= slot.wakeTime));
+    if (due) Resume(i);
+  }
+}
+
+void Engine::StopRoutine(Component* owner, RoutineId id) {
+  for (RoutineSlot& slot : routines_) {
+    if (slot.id == id.value && slot.owner == owner->objectId()) slot.cancelled = true;
+  }
+}
+
+void Engine::StopAllRoutines(Component* owner) {
+  if (owner->liveRoutines_ == 0) return;
+  for (RoutineSlot& slot : routines_) {
+    if (slot.owner == owner->objectId()) slot.cancelled = true;
+  }
+}
+
+void Engine::SweepRoutines() {
+  // Frames of finished and stopped routines are freed here, never while one of them runs.
+  bool any = false;
+  for (RoutineSlot& slot : routines_) {
+    if (!slot.cancelled || slot.running) continue;
+    if (Object* o = Object::Lookup(slot.owner)) --static_cast<Component*>(o)->liveRoutines_;
+    slot.handle.destroy();
+    slot.handle = {};
+    any = true;
+  }
+  if (any) std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+}
+
+size_t Engine::liveRoutineCount() const {
+  size_t n = 0;
+  for (const RoutineSlot& slot : routines_) n += slot.cancelled ? 0 : 1;
+  return n;
+}
+
+// --- scheduled calls ----------------------------------------------------------------------------
+
+void Engine::Invoke(Component* owner, std::string name, float delay, std::function<void()> action) {
+  scheduled_.push_back({owner->objectId(), std::move(name), time_ + delay, std::move(action)});
+}
+
+void Engine::CancelInvoke(Component* owner, std::string_view name) {
+  for (ScheduledCall& call : scheduled_) {
+    if (call.owner == owner->objectId() && (name.empty() || call.name == name)) call.done = true;
+  }
+}
+
+void Engine::RunScheduledCalls() {
+  if (scheduled_.empty()) return;
+  for (size_t i = 0; i < scheduled_.size(); ++i) {
+    if (scheduled_[i].done || time_ < scheduled_[i].due) continue;
+    scheduled_[i].done = true;
+    auto* owner = static_cast<Component*>(Object::Lookup(scheduled_[i].owner));
+    if (owner == nullptr || owner->destroyPending_) continue;
+    auto action = std::move(scheduled_[i].action);
+    action();
+  }
+  std::erase_if(scheduled_, [](const ScheduledCall& c) {
+    return c.done || Object::Lookup(c.owner) == nullptr;
+  });
+}
+
+// --- destruction --------------------------------------------------------------------------------
+
+void Engine::MarkForDestroy(GameObject* object) {
+  if (object->destroyPending_) return;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroyPending_ = true;
+    for (auto& c : o->components_) c->destroyPending_ = true;
+    for (Transform* child : o->transform_->children()) stack.push_back(child->gameObject());
+  }
+  destroyQueue_.push_back(object);
+}
+
+void Engine::MarkForDestroy(Component* component) {
+  if (component->destroyPending_) return;
+  component->destroyPending_ = true;
+  componentDestroyQueue_.push_back(component);
+}
+
+void Engine::TearDown(GameObject* object) {
+  // Children first go through their hooks too; the subtree is already marked.
+  for (auto& c : object->components_) {
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  for (Transform* child : object->transform_->children()) TearDown(child->gameObject());
+  for (auto& c : object->components_) {
+    if (c->awoken_) c->OnDestroy();
+    StopAllRoutines(c.get());
+    CancelInvoke(c.get(), {});
+  }
+}
+
+void Engine::DestroyMarked() {
+  if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+  // Hooks may destroy more; keep going until nothing new is marked.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<GameObject*> objects;
+    objects.swap(destroyQueue_);
+    std::vector<Component*> components;
+    components.swap(componentDestroyQueue_);
+    for (Component* c : components) {
+      if (c->gameObject_->destroyPending_) continue;  // goes with its object
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+      StopAllRoutines(c);
+      CancelInvoke(c, {});
+    }
+    for (GameObject* o : objects) TearDown(o);
+
+    auto dead = [](Component* c) { return c == nullptr || c->destroyPending_; };
+    std::erase_if(startQueue_, dead);
+    std::erase_if(updateList_, dead);
+    std::erase_if(endOfFrameList_, dead);
+    std::erase_if(newComponents_, dead);
+    for (Component* c : components) {
+      if (c->gameObject_->destroyPending_) continue;
+      auto& list = c->gameObject_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    std::erase_if(scene_->objects_,
+                  [](const std::unique_ptr<GameObject>& o) { return o->destroyPending_; });
+  }
+}
+
+// --- scene loading ------------------------------------------------------------------------------
+
+void Engine::RequestSceneLoad(std::string name) {
+  requestedScene_ = std::move(name);
+}
+
+void Engine::LoadRequestedScene() {
+  if (!requestedScene_) return;
+  const std::string name = std::move(*requestedScene_);
+  requestedScene_.reset();
+  if (!sceneFactory_) {
+    Log::Error("scene '" + name + "' can't be loaded: no scene source");
+    return;
+  }
+  std::string error;
+  std::unique_ptr<Scene> next = sceneFactory_(name, error);
+  if (!next) {
+    Log::Error(error.empty() ? "scene '" + name + "' does not exist" : error);
+    return;
+  }
+  SwitchTo(std::move(next));
+}
+
+void Engine::UnloadScene(std::vector<std::unique_ptr<GameObject>>& keep) {
+  for (auto& o : scene_->objects_) {
+    if (o->transform_->parent() == nullptr && !o->persistent_) MarkForDestroy(o.get());
+  }
+  // Persistent objects leave the old scene before it is torn down.
+  for (auto& o : scene_->objects_) {
+    if (!o->destroyPending_ && o->persistent()) keep.push_back(std::move(o));
+  }
+  std::erase_if(scene_->objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  DestroyMarked();
+}
+
+void Engine::SwitchTo(std::unique_ptr<Scene> next) {
+  std::vector<std::unique_ptr<GameObject>> keep;
+  UnloadScene(keep);
+  scene_ = std::move(next);
+  for (auto it = keep.rbegin(); it != keep.rend(); ++it) {
+    (*it)->scene_ = scene_.get();
+    scene_->objects_.insert(scene_->objects_.begin(), std::move(*it));
+  }
+  ActivateScene();
+  sceneLoaded.Invoke(scene_->name());
+}
+
+void Engine::ActivateScene() {
+  scene_->live_ = true;
+  // Every object and setting of the file exists before the first Awake runs.
+  std::vector<GameObject*> fresh;
+  for (auto& o : scene_->objects_) {
+    if (o->persistent()) continue;
+    fresh.push_back(o.get());
+    for (auto& c : o->components_) {
+      if (!c->registered_) OnComponentAttached(c.get());
+    }
+  }
+  for (GameObject* o : fresh) {
+    const Transform* parent = o->transform_->parent();
+    o->activeInHierarchy_ =
+        o->activeSelf_ && (parent == nullptr || parent->gameObject()->activeInHierarchy_);
+  }
+  for (GameObject* o : fresh) {
+    if (!o->activeInHierarchy_ || o->destroyPending_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (c->enabled_ && !c->enabledCalled_ && o->activeInHierarchy_ && !c->destroyPending_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+      }
+    }
+  }
+}
+
+// --- Time and SceneManager ----------------------------------------------------------------------
+
+float Time::deltaTime() {
+  return Engine::Current()->deltaTime();
+}
+float Time::time() {
+  return static_cast<float>(Engine::Current()->time());
+}
+uint64_t Time::frameCount() {
+  return Engine::Current()->frameCount();
+}
+
+void SceneManager::LoadScene(std::string name) {
+  Engine::Current()->RequestSceneLoad(std::move(name));
+}
+
+const std::string& SceneManager::ActiveSceneName() {
+  return Engine::Current()->scene().name();
+}
+
+}  // namespace squall

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/event.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
+
+namespace squall {
+
+class Component;
+class GameObject;
+class Scene;
+
+enum class FramePhase {
+  Idle,
+  Input,
+  UiEvents,
+  Start,
+  Update,
+  Routines,
+  Draw,
+  EndOfFrame,
+  Destroy,
+  SceneLoad
+};
+
+// Builds a scene by name, or returns nullptr and fills `error`.
+using SceneFactory =
+    std::function<std::unique_ptr<Scene>(std::string_view name, std::string& error)>;
+
+// The frame loop, the running scene and everything that happens between frames. One engine is
+// current at a time (tests make their own). The order of one frame is in docs/engine.md and in
+// RunFrame, which reads the same way.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  // One frame of `deltaTime` seconds of game time.
+  void RunFrame(float deltaTime);
+
+  Scene& scene() { return *scene_; }
+  FramePhase phase() const { return phase_; }
+  uint64_t frameCount() const { return frameCount_; }
+  double time() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+
+  // --- scene loading ---
+  void SetSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
+  // Loads the named scene at the end of this frame. An unknown or broken scene is a log error and
+  // the current scene stays.
+  void RequestSceneLoad(std::string name);
+  // Switches to an already built scene at once (start-up and tests).
+  void SwitchTo(std::unique_ptr<Scene> scene);
+  // Raised after a scene load with the new scene's name.
+  Event<const std::string&> sceneLoaded;
+
+  // --- hooks the application fills in ---
+  Action uiEvents;  // dispatch of pointer events to the UI, before first-frame steps
+  Action draw;      // drawing, between routines and end-of-frame routines
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- used by GameObject and Component ---
+  void OnComponentAttached(Component* component);
+  void MarkForDestroy(GameObject* object);
+  void MarkForDestroy(Component* component);
+  RoutineId StartRoutine(Component* owner, Routine routine);
+  void StopRoutine(Component* owner, RoutineId id);
+  void StopAllRoutines(Component* owner);
+  void Invoke(Component* owner, std::string name, float delay, std::function<void()> action);
+  void CancelInvoke(Component* owner, std::string_view name);
+  size_t liveRoutineCount() const;
+
+ private:
+  struct RoutineSlot {
+    Routine::Handle handle;
+    ObjectId owner;
+    uint64_t id = 0;
+    WaitKind wait = WaitKind::None;
+    uint64_t wakeFrame = 0;
+    double wakeTime = 0.0;
+    bool cancelled = false;
+    bool running = false;
+  };
+  struct ScheduledCall {
+    ObjectId owner;
+    std::string name;
+    double due = 0.0;
+    std::function<void()> action;
+    bool done = false;
+  };
+
+  void MergeNewComponents();
+  void RunStarts();
+  void RunUpdates();
+  void ResumeRoutines(bool endOfFrame);
+  void RunScheduledCalls();
+  void RunEndOfFrameHooks();
+  void DestroyMarked();
+  void LoadRequestedScene();
+  void Resume(size_t slotIndex);
+  void ParkAfterResume(RoutineSlot& slot);
+  void SweepRoutines();
+  void TearDown(GameObject* object);
+  void ActivateScene();
+  void UnloadScene(std::vector<std::unique_ptr<GameObject>>& keep);
+
+  std::unique_ptr<Scene> scene_;
+  FramePhase phase_ = FramePhase::Idle;
+  uint64_t frameCount_ = 0;
+  double time_ = 0.0;
+  float deltaTime_ = 0.0f;
+  uint64_t nextSequence_ = 1;
+  uint64_t nextRoutineId_ = 1;
+
+  std::vector<Component*> newComponents_;
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> endOfFrameList_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<RoutineSlot> routines_;
+  std::vector<ScheduledCall> scheduled_;
+  bool listsDirty_ = false;
+
+  SceneFactory sceneFactory_;
+  std::optional<std::string> requestedScene_;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+// Frame time and clock of the running engine.
+class Time {
+ public:
+  static float deltaTime();
+  static float time();
+  static uint64_t frameCount();
+};
+
+// Scene loading by name, as game code asks for it.
+class SceneManager {
+ public:
+  static void LoadScene(std::string name);
+  static const std::string& ActiveSceneName();
+};
+
+}  // namespace squall

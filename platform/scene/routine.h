@@ -1,0 +1,78 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <utility>
+
+namespace squall {
+
+// What a routine waits for, written as `co_await NextFrame{}`, `co_await Seconds{0.1f}` or
+// `co_await EndOfFrame{}`.
+struct NextFrame {};
+struct Seconds {
+  float seconds;
+};
+struct EndOfFrame {};
+
+enum class WaitKind : uint8_t { None, NextFrame, Seconds, EndOfFrame };
+
+struct RoutineId {
+  uint64_t value = 0;
+  bool operator==(const RoutineId&) const = default;
+};
+
+// The return type of a routine: a C++20 coroutine that runs across frames on the frame thread.
+// Create one by calling a member function returning Routine, then hand it to
+// Component::StartRoutine, which owns it from then on.
+class Routine {
+ public:
+  struct promise_type {
+    WaitKind wait = WaitKind::None;
+    float seconds = 0.0f;
+
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+
+    std::suspend_always await_transform(NextFrame) {
+      wait = WaitKind::NextFrame;
+      return {};
+    }
+    std::suspend_always await_transform(Seconds s) {
+      wait = WaitKind::Seconds;
+      seconds = s.seconds;
+      return {};
+    }
+    std::suspend_always await_transform(EndOfFrame) {
+      wait = WaitKind::EndOfFrame;
+      return {};
+    }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  Handle Release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(Handle handle) : handle_(handle) {}
+  Handle handle_;
+};
+
+}  // namespace squall
