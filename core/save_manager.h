@@ -7,6 +7,7 @@
 
 #include "core/singleton.h"
 #include "platform/data/fields.h"
+#include "platform/device/log.h"
 #include "platform/prefs/preferences.h"
 
 namespace squall {

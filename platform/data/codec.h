@@ -34,6 +34,7 @@ inline std::string Expected(const char* what, const nlohmann::json& j) {
 // Floats print with the 7 significant digits they carry, not a double's noise.
 inline nlohmann::json FloatJson(float f) {
   if (!std::isfinite(f)) return nullptr;
+  if (f == 0.0f) return 0.0;  // no "-0.0" in reports
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
   return std::strtod(buf, nullptr);

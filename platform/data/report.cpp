@@ -20,20 +20,20 @@ json ReportComponent(const Component& component) {
   return {{"type", component.type().name}, {"enabled", component.enabled()}, {"fields", fields}};
 }
 
-json ReportObject(const GameObject& object) {
+nlohmann::ordered_json ReportObject(const GameObject& object) {
   json components = json::array();
   for (const auto& c : object.components()) components.push_back(ReportComponent(*c));
-  return {{"path", object.Path()},
-          {"name", object.name()},
-          {"tag", object.tag()},
-          {"activeSelf", object.activeSelf()},
-          {"activeInHierarchy", object.activeInHierarchy()},
-          {"components", components}};
+  return nlohmann::ordered_json{{"path", object.Path()},
+                                {"name", object.name()},
+                                {"tag", object.tag()},
+                                {"activeSelf", object.activeSelf()},
+                                {"activeInHierarchy", object.activeInHierarchy()},
+                                {"components", components}};
 }
 
 namespace {
 
-void AddSubtree(const GameObject& object, json& out) {
+void AddSubtree(const GameObject& object, nlohmann::ordered_json& out) {
   out.push_back(ReportObject(object));
   for (const Transform* child : object.transform()->children()) {
     AddSubtree(*child->gameObject(), out);
@@ -42,19 +42,19 @@ void AddSubtree(const GameObject& object, json& out) {
 
 }  // namespace
 
-json BuildStateReport(Engine& engine, const json& prefs) {
-  json objects = json::array();
+nlohmann::ordered_json BuildStateReport(Engine& engine, const json& prefs) {
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   for (const GameObject* root : engine.scene().RootObjects()) AddSubtree(*root, objects);
   json log = json::array();
   for (const LogEntry& e : Log::Entries()) {
     log.push_back({{"level", Log::LevelName(e.level)}, {"text", e.text}});
   }
-  return {{"frame", engine.frameCount()},
-          {"time", detail::FloatJson(static_cast<float>(engine.time()))},
-          {"scene", engine.scene().name()},
-          {"objects", objects},
-          {"log", log},
-          {"prefs", prefs}};
+  return nlohmann::ordered_json{{"frame", engine.frameCount()},
+                                {"time", detail::FloatJson(static_cast<float>(engine.time()))},
+                                {"scene", engine.scene().name()},
+                                {"objects", objects},
+                                {"log", log},
+                                {"prefs", prefs}};
 }
 
 }  // namespace squall

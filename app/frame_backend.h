@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace squall {
+
+// Where frames go: nowhere (headless) or a window with a renderer. One file per backend.
+class FrameBackend {
+ public:
+  virtual ~FrameBackend() = default;
+  // Feeds window and input events into the platform; false when the player closed the game.
+  virtual bool PumpEvents() = 0;
+  // Seconds of game time for the next frame (0 while paused in the background).
+  virtual float NextFrameTime(float fixedDt) = 0;
+  // Draws the running scene (installed as the engine's draw hook).
+  virtual void Draw() = 0;
+  virtual bool Screenshot(const std::string& path, std::string& error) = 0;
+};
+
+class HeadlessBackend : public FrameBackend {
+ public:
+  bool PumpEvents() override { return true; }
+  float NextFrameTime(float fixedDt) override { return fixedDt; }
+  void Draw() override {}
+  bool Screenshot(const std::string& path, std::string& error) override {
+    error = "screenshot " + path + ": nothing is drawn in a headless run";
+    return false;
+  }
+};
+
+}  // namespace squall

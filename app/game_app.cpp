@@ -1,0 +1,222 @@
+#include "app/game_app.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "app/frame_backend.h"
+#include "platform/data/codec.h"
+#include "platform/data/report.h"
+#include "platform/data/scene_loader.h"
+#include "platform/device/language.h"
+#include "platform/device/log.h"
+#include "platform/device/random.h"
+#include "platform/device/screen.h"
+#include "platform/input/input.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+
+namespace squall {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kHeadlessDt = 1.0f / 60.0f;
+
+fs::path DefaultAssetDir() {
+  if (const char* env = std::getenv("SQUALL_ASSETS"); env != nullptr && *env != '\0') return env;
+  return fs::path(SQUALL_SOURCE_DIR) / "scenes";
+}
+
+json PrefsJson() {
+  json out = json::object();
+  for (const PreferenceStore::Entry& e : Preferences::Current().List()) {
+    switch (e.type) {
+      case PreferenceStore::ValueType::Int:
+        out[e.key] = e.intValue;
+        break;
+      case PreferenceStore::ValueType::Float:
+        out[e.key] = detail::FloatJson(e.floatValue);
+        break;
+      case PreferenceStore::ValueType::String:
+        out[e.key] = e.stringValue;
+        break;
+    }
+  }
+  return out;
+}
+
+bool WriteReport(Engine& engine, const std::string& path, std::string& error) {
+  const auto report = BuildStateReport(engine, PrefsJson());
+  const fs::path target(path);
+  const fs::path temp = target.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "report " + path + ": can't be written";
+      return false;
+    }
+    out << report.dump(1) << "\n";
+    if (!out.flush()) {
+      error = "report " + path + ": write failed";
+      return false;
+    }
+  }
+  // Written aside and renamed, so a reader never sees half a report.
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    error = "report " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GameApp::GameApp() = default;
+GameApp::~GameApp() = default;
+
+int GameApp::Run(const Options& options) {
+  options_ = options;
+  Log::SetEcho(options.verbose);
+  if (options.lang) DeviceLanguage::SetOverride(DeviceLanguage::FromCode(*options.lang));
+  Random::Seed(options.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+  Screen::SetSize(options.width, options.height);
+
+  if (!options.script.empty()) {
+    std::string error;
+    if (!script_.Load(options.script, error)) {
+      std::fprintf(stderr, "squall: %s\n", error.c_str());
+      return 2;
+    }
+    hasScript_ = true;
+  }
+  OpenPreferences();
+  RegisterAllComponents();
+
+  engine_ = std::make_unique<Engine>();
+  loader_ = std::make_unique<SceneLoader>(options.assetDir.empty() ? DefaultAssetDir()
+                                                                   : fs::path(options.assetDir));
+  engine_->SetSceneFactory([this](std::string_view name, std::string& error) {
+    SceneLoadResult result = loader_->LoadByName(name);
+    error = result.error;
+    return std::move(result.scene);
+  });
+  backend_ = std::make_unique<HeadlessBackend>();
+  engine_->draw = [this] { backend_->Draw(); };
+
+  std::string error;
+  if (!LoadFirstScene(error)) {
+    std::fprintf(stderr, "squall: %s\n", error.c_str());
+    return 3;
+  }
+  return Loop();
+}
+
+bool GameApp::OpenPreferences() {
+  const fs::path dir = options_.dataDir.empty() ? DefaultDataDir() : fs::path(options_.dataDir);
+  std::vector<std::string> errors;
+  auto store = PreferenceStore::Open(dir, errors);
+  for (const std::string& e : errors) Log::Error(e);
+  store->SetErrorHandler([](const std::string& line) { Log::Error(line); });
+  Preferences::Install(std::move(store));
+  return errors.empty();
+}
+
+bool GameApp::LoadFirstScene(std::string& error) {
+  SceneLoadResult result;
+  if (!options_.sceneFile.empty()) {
+    result = loader_->LoadFile(options_.sceneFile);
+  } else {
+    std::string name = options_.scene;
+    // Until the front end exists the game opens on its first location.
+    if (name.empty()) name = loader_->HasScene("Menu") ? "Menu" : "Arena";
+    result = loader_->LoadByName(name);
+  }
+  if (!result.scene) {
+    error = result.error;
+    return false;
+  }
+  engine_->SwitchTo(std::move(result.scene));
+  return true;
+}
+
+bool GameApp::LimitReached() const {
+  if (options_.frames && engine_->frameCount() >= static_cast<uint64_t>(*options_.frames)) {
+    return true;
+  }
+  // A little slack so 130 s of 0.0166 s frames stops where a person would expect.
+  return options_.seconds && engine_->time() >= *options_.seconds - 1e-6;
+}
+
+int GameApp::Loop() {
+  const float fixedDt = options_.dt.value_or(kHeadlessDt);
+  int exitCode = 0;
+  while (!quit_ && !engine_->quitRequested() && !LimitReached()) {
+    if (!backend_->PumpEvents()) break;
+    const float dt = backend_->NextFrameTime(fixedDt);
+    if (hasScript_) {
+      std::string error;
+      if (!script_.RunDue(engine_->frameCount() + 1, engine_->time() + dt, *this, error)) {
+        std::fprintf(stderr, "squall: %s\n", error.c_str());
+        exitCode = 2;
+        break;
+      }
+      if (quit_) break;
+    }
+    engine_->RunFrame(dt);
+  }
+  if (!options_.report.empty()) {
+    std::string error;
+    if (!WriteReport(*engine_, options_.report, error)) {
+      std::fprintf(stderr, "squall: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+  return exitCode;
+}
+
+// --- script host ---------------------------------------------------------------------------------
+
+bool GameApp::Click(const std::string& path, std::string& error) {
+  error = "click " + path + ": no UI event system in this build";
+  return false;
+}
+
+void GameApp::Pointer(const std::string& kind, float x, float y) {
+  const PointerEventKind k = kind == "down"   ? PointerEventKind::Down
+                             : kind == "drag" ? PointerEventKind::Move
+                                              : PointerEventKind::Up;
+  Input::QueuePointer(k, {x, y});
+}
+
+void GameApp::Key(const std::string& name, bool down) {
+  Input::KeyEvent(name, down);
+}
+void GameApp::Axis(const std::string& name, float value) {
+  Input::SetAxisOverride(name, value);
+}
+void GameApp::Type(const std::string& text) {
+  Input::QueueText(text);
+}
+
+bool GameApp::Report(const std::string& path, std::string& error) {
+  return WriteReport(*engine_, path, error);
+}
+
+bool GameApp::Screenshot(const std::string& path, std::string& error) {
+  return backend_->Screenshot(path, error);
+}
+
+void GameApp::Load(const std::string& scene) {
+  engine_->RequestSceneLoad(scene);
+}
+void GameApp::Quit() {
+  quit_ = true;
+}
+
+}  // namespace squall

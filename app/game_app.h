@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/script.h"
+
+namespace squall {
+
+class Engine;
+class SceneLoader;
+class FrameBackend;
+
+// The game as one run of the frame loop: opens the saved progress, loads the first scene, and
+// runs frames — headless or in a window — feeding script lines and writing the state report.
+class GameApp : public ScriptHost {
+ public:
+  GameApp();
+  ~GameApp() override;
+  // Returns the process exit code.
+  int Run(const Options& options);
+
+  // --- ScriptHost ---
+  bool Click(const std::string& path, std::string& error) override;
+  void Pointer(const std::string& kind, float x, float y) override;
+  void Key(const std::string& name, bool down) override;
+  void Axis(const std::string& name, float value) override;
+  void Type(const std::string& text) override;
+  bool Report(const std::string& path, std::string& error) override;
+  bool Screenshot(const std::string& path, std::string& error) override;
+  void Load(const std::string& scene) override;
+  void Quit() override;
+
+ private:
+  bool OpenPreferences();
+  bool LoadFirstScene(std::string& error);
+  int Loop();
+  bool LimitReached() const;
+
+  Options options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<FrameBackend> backend_;
+  Script script_;
+  bool hasScript_ = false;
+  bool quit_ = false;
+};
+
+// Every component type of the game and the platform, known to scene files by name.
+void RegisterAllComponents();
+
+// `squall prefs get|set|delete|list ...`; returns the exit code.
+int RunPrefsCommand(const Options& options);
+
+}  // namespace squall

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace squall {
+
+// The command line of `squall` (docs/automation.md).
+struct Options {
+  bool headless = false;
+  std::string scene;      // empty: "Menu", or the first location while there is no menu
+  std::string sceneFile;  // --scene-file PATH
+  std::string dataDir;    // empty: the XDG data folder
+  std::string assetDir;   // empty: the scenes folder of this build
+  std::optional<uint64_t> seed;
+  std::optional<float> dt;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::string script;
+  std::string report;
+  std::optional<std::string> lang;  // "ru" or "en"
+  std::string boardUrl;
+  bool autoplay = false;
+  std::string screenshot;
+  std::optional<long> screenshotFrame;
+  int width = 1280;
+  int height = 720;
+  int verbose = 1;
+
+  // `squall prefs ...`: the development key tools instead of the game.
+  std::vector<std::string> prefsCommand;
+};
+
+struct ParseResult {
+  std::optional<Options> options;  // empty on error or --help
+  std::string error;               // names the option at fault
+  bool help = false;
+};
+
+ParseResult ParseOptions(int argc, char** argv);
+const char* UsageText();
+
+}  // namespace squall
