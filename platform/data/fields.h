@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -49,9 +50,20 @@ class Fields {
                 [getter](const Component& c) { return Codec<V>::Write(getter(Self(c))); },
                 [setter](Component& c, const nlohmann::json& j, LoadContext& ctx,
                          const std::string& path) {
-                  V value{};
-                  if (!Codec<V>::Read(value, j, ctx, path)) return false;
-                  setter(static_cast<T&>(c), value);
+                  // References in the value resolve once the whole scene exists, so the value
+                  // must outlive this call and reach the setter only after them.
+                  auto value = std::make_shared<V>();
+                  const size_t deferredBefore = ctx.deferred.size();
+                  if (!Codec<V>::Read(*value, j, ctx, path)) return false;
+                  T& self = static_cast<T&>(c);
+                  if (ctx.deferred.size() == deferredBefore) {
+                    setter(self, *value);
+                    return true;
+                  }
+                  ctx.deferred.push_back([setter, &self, value](LoadContext&) {
+                    setter(self, *value);
+                    return true;
+                  });
                   return true;
                 }});
     return *this;

@@ -19,6 +19,10 @@ Engine*& CurrentEngine() {
   return engine;
 }
 
+// Frame times and waits are floats, so their sums miss by a few ulps: four frames of 0.1f fall
+// just short of 0.1f + 0.3f. A wait that ends within this much of a frame ends in that frame.
+constexpr double kTimeSlack = 1e-5;
+
 }  // namespace
 
 Engine::Engine() : scene_(std::make_unique<Scene>("")) {
@@ -214,9 +218,10 @@ void Engine::ResumeRoutines(bool endOfFrame) {
   for (size_t i = 0; i < routines_.size(); ++i) {
     const RoutineSlot& slot = routines_[i];
     if (slot.cancelled || slot.running || slot.wakeFrame > frameCount_) continue;
-    const bool due = endOfFrame ? slot.wait == WaitKind::EndOfFrame
-                                : (slot.wait == WaitKind::NextFrame ||
-                                   (slot.wait == WaitKind::Seconds && time_ >= slot.wakeTime));
+    const bool due =
+        endOfFrame ? slot.wait == WaitKind::EndOfFrame
+                   : (slot.wait == WaitKind::NextFrame ||
+                      (slot.wait == WaitKind::Seconds && time_ + kTimeSlack >= slot.wakeTime));
     if (due) Resume(i);
   }
 }
@@ -267,8 +272,10 @@ void Engine::CancelInvoke(Component* owner, std::string_view name) {
 
 void Engine::RunScheduledCalls() {
   if (scheduled_.empty()) return;
-  for (size_t i = 0; i < scheduled_.size(); ++i) {
-    if (scheduled_[i].done || time_ < scheduled_[i].due) continue;
+  // Calls scheduled by these calls wait for the next frame, even with no delay.
+  const size_t count = scheduled_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (scheduled_[i].done || time_ + kTimeSlack < scheduled_[i].due) continue;
     scheduled_[i].done = true;
     auto* owner = static_cast<Component*>(Object::Lookup(scheduled_[i].owner));
     if (owner == nullptr || owner->destroyPending_) continue;
@@ -342,14 +349,18 @@ void Engine::DestroyMarked() {
     std::erase_if(updateList_, dead);
     std::erase_if(endOfFrameList_, dead);
     std::erase_if(newComponents_, dead);
+    // Stopped routines go first: their locals may still use the owner as they unwind.
+    SweepRoutines();
     for (Component* c : components) {
       if (c->gameObject_->destroyPending_) continue;
       auto& list = c->gameObject_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    std::erase_if(scene_->objects_,
-                  [](const std::unique_ptr<GameObject>& o) { return o->destroyPending_; });
   }
+  // Only now: an object destroyed by a hook above is marked but not yet torn down until the
+  // loop has come round to it.
+  std::erase_if(scene_->objects_,
+                [](const std::unique_ptr<GameObject>& o) { return o->destroyPending_; });
 }
 
 // --- scene loading ------------------------------------------------------------------------------

@@ -50,6 +50,7 @@ void Transform::SetLocalScale(glm::vec3 s) {
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants are dirty already
   dirty_ = true;
+  ++version_;
   for (Transform* child : children_) child->MarkDirty();
 }
 

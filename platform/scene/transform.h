@@ -59,6 +59,9 @@ class Transform : public Component {
   Transform* Find(std::string_view path) const;
   int GetSiblingIndex() const;
   Transform* root();
+  // Grows whenever this transform's world placement may have changed (its own or an ancestor's
+  // change), so a collision shape can tell when it must follow.
+  uint64_t version() const { return version_; }
 
   ~Transform() override;
 
@@ -74,6 +77,7 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  uint64_t version_ = 0;
 };
 
 }  // namespace squall

@@ -1,0 +1,162 @@
+// Navigation costs: building a level-sized mesh, and one crowd step at two crowd sizes. The
+// crowd step is reported as a ratio (64 agents against 8) measured in the same run, together
+// with the allocations a steady step makes (it should make none).
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/nav/nav_crowd.h"
+#include "platform/nav/nav_mesh.h"
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocator. Kept out of line so that the compiler does not
+// pair an inlined malloc with a delete expression elsewhere and warn about the mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace squall {
+namespace {
+
+constexpr float kHalfGround = 100.0f;
+constexpr int kObstacles = 300;
+constexpr float kDt = 1.0f / 60.0f;
+
+// A 200 x 200 ground with small boxes scattered over it, the same every run.
+NavGeometry Level() {
+  NavGeometry geometry;
+  geometry.AddQuad({0, 0, 0}, {kHalfGround, kHalfGround}, NavTriangle::Ground);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> along(-kHalfGround + 5.0f, kHalfGround - 5.0f);
+  std::uniform_real_distribution<float> size(0.5f, 1.5f);
+  for (int i = 0; i < kObstacles; ++i) {
+    const glm::vec3 half{size(random), size(random), size(random)};
+    geometry.AddBox({along(random), half.y, along(random)}, half, NavTriangle::Obstacle);
+  }
+  return geometry;
+}
+
+const NavMesh& LevelMesh() {
+  static NavMesh* mesh = [] {
+    auto* built = new NavMesh;
+    std::string error;
+    if (!built->Build(Level(), NavBuildSettings{}, &error)) {
+      std::fprintf(stderr, "bench_nav: %s\n", error.c_str());
+      std::exit(1);
+    }
+    return built;
+  }();
+  return *mesh;
+}
+
+void BM_BuildLevelMesh(benchmark::State& state) {
+  const NavGeometry geometry = Level();
+  for (auto _ : state) {
+    NavMesh mesh;
+    std::string error;
+    if (!mesh.Build(geometry, NavBuildSettings{}, &error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(mesh.PolygonCount());
+  }
+  NavMesh mesh;
+  mesh.Build(geometry, NavBuildSettings{}, nullptr);
+  state.counters["polygons"] = mesh.PolygonCount();
+}
+BENCHMARK(BM_BuildLevelMesh)->Unit(benchmark::kMillisecond);
+
+// Agents roaming the level, each heading for a fresh random point whenever it arrives.
+class Roamers {
+ public:
+  explicit Roamers(int count) : random_(11) {
+    crowd_.Init(LevelMesh(), CrowdSettings{}, nullptr);
+    for (int i = 0; i < count; ++i) ids_.push_back(crowd_.AddAgent(RandomPoint(), {}, nullptr));
+    for (int id : ids_) crowd_.SetDestination(id, RandomPoint());
+  }
+
+  void Step() {
+    for (int id : ids_) {
+      if (crowd_.HasArrived(id)) crowd_.SetDestination(id, RandomPoint());
+    }
+    crowd_.Update(kDt);
+  }
+
+ private:
+  glm::vec3 RandomPoint() {
+    std::uniform_real_distribution<float> along(-kHalfGround + 2.0f, kHalfGround - 2.0f);
+    // Near the middle, so that agents meet and avoid each other.
+    glm::vec3 p{along(random_) * 0.2f, 0.0f, along(random_) * 0.2f};
+    LevelMesh().SamplePosition(p, 10.0f, &p);
+    return p;
+  }
+
+  NavCrowd crowd_;
+  std::vector<int> ids_;
+  std::mt19937 random_;
+};
+
+void BM_CrowdUpdate(benchmark::State& state) {
+  Roamers roamers(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) roamers.Step();  // past the first plans
+  const long long before = allocations.load();
+  long long steps = 0;
+  for (auto _ : state) {
+    roamers.Step();
+    ++steps;
+  }
+  state.counters["agents"] = static_cast<double>(state.range(0));
+  state.counters["allocs_per_update"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(steps);
+}
+BENCHMARK(BM_CrowdUpdate)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Prints the crowd ratio after the usual console table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) cpuTime_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto few = cpuTime_.find("BM_CrowdUpdate/8");
+    const auto many = cpuTime_.find("BM_CrowdUpdate/64");
+    if (few == cpuTime_.end() || many == cpuTime_.end() || few->second <= 0.0) return;
+    const double ratio = many->second / few->second;
+    std::printf("crowd update, 64 agents vs 8: %.2fx the time (%.2fx per agent)\n", ratio,
+                ratio / 8.0);
+  }
+
+ private:
+  std::map<std::string, double> cpuTime_;
+};
+
+}  // namespace
+}  // namespace squall
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  squall::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

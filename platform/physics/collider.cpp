@@ -1,0 +1,63 @@
+#include "platform/physics/collider.h"
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
+
+namespace squall {
+
+ColliderPose Collider::CurrentPose() const {
+  const Transform* t = transform();
+  return {t->position(), t->rotation(), t->lossyScale()};
+}
+
+void Collider::OnEnable() {
+  PhysicsWorld& physics = PhysicsWorld::Get();
+  if (!shape_.valid()) {
+    syncedVersion_ = transform()->version();
+    shape_ = CreateShape(CurrentPose());
+    physics.world().SetTrigger(shape_, isTrigger);
+    physics.Register(this);
+  } else {
+    physics.world().SetEnabled(shape_, true);
+    SyncPose();
+  }
+}
+
+void Collider::OnDisable() {
+  if (shape_.valid()) PhysicsWorld::Get().world().SetEnabled(shape_, false);
+}
+
+void Collider::OnDestroy() {
+  Release();
+}
+
+Collider::~Collider() {
+  Release();
+}
+
+void Collider::Release() {
+  if (!shape_.valid()) return;
+  PhysicsWorld& physics = PhysicsWorld::Get();
+  physics.world().Remove(shape_);
+  physics.Unregister(this);
+  shape_ = {};
+}
+
+void Collider::SyncPose() {
+  const uint64_t version = transform()->version();
+  if (version == syncedVersion_ || !shape_.valid()) return;
+  syncedVersion_ = version;
+  PhysicsWorld::Get().world().SetPose(shape_, CurrentPose());
+}
+
+void RegisterPhysicsComponents() {
+  RegisterComponent<BoxCollider>("BoxCollider");
+  RegisterComponent<MeshCollider>("MeshCollider");
+  RegisterComponent<CharacterController>("CharacterController");
+}
+
+}  // namespace squall

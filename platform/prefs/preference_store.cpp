@@ -1,0 +1,219 @@
+#include "platform/prefs/preference_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+#include "platform/prefs/move_aside.h"
+#include "platform/prefs/prefs_database.h"
+
+namespace squall {
+namespace {
+
+constexpr const char* kFileName = "prefs.db";
+constexpr const char* kInMemoryNote = "; progress is kept in memory for this session only";
+
+// True when the path is taken by something SQLite can't use as its file: a folder, a device, a
+// dangling link. Such a thing is moved aside like a damaged file.
+bool TakenByNonFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return false;
+  return !std::filesystem::is_regular_file(std::filesystem::status(path, error));
+}
+
+// Permission bits don't stop root, but this still answers for a read-only mount.
+bool IsWritableFolder(const std::filesystem::path& dir, std::string& reason) {
+  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
+template <typename T>
+T ValueOr(const PrefMap& values, std::string_view key, T defaultValue) {
+  const auto found = values.find(key);
+  if (found == values.end()) return defaultValue;
+  const T* value = std::get_if<T>(&found->second);
+  return value ? *value : defaultValue;
+}
+
+PreferenceStore::Entry ToEntry(const std::string& key, const PrefValue& value) {
+  PreferenceStore::Entry entry{key, PreferenceStore::ValueType::Int, 0, 0.0f, {}};
+  if (const auto* i = std::get_if<int32_t>(&value)) {
+    entry.intValue = *i;
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    entry.type = PreferenceStore::ValueType::Float;
+    entry.floatValue = *f;
+  } else {
+    entry.type = PreferenceStore::ValueType::String;
+    entry.stringValue = std::get<std::string>(value);
+  }
+  return entry;
+}
+
+}  // namespace
+
+PreferenceStore::~PreferenceStore() = default;
+
+std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
+  return std::unique_ptr<PreferenceStore>(new PreferenceStore());
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& dir,
+                                                       std::vector<std::string>& errors) {
+  auto store = InMemory();
+  store->filePath_ = dir / kFileName;
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    errors.push_back("preferences: cannot create folder " + dir.string() + ": " + error.message() +
+                     kInMemoryNote);
+    return store;
+  }
+  if (std::string reason; !IsWritableFolder(dir, reason)) {
+    errors.push_back("preferences: cannot write in folder " + dir.string() + ": " + reason +
+                     kInMemoryNote);
+    store->LoadReadOnly();
+    return store;
+  }
+  store->OpenFile(errors);
+  return store;
+}
+
+void PreferenceStore::OpenFile(std::vector<std::string>& errors) {
+  if (TakenByNonFile(filePath_) && !MoveFileAside("not a regular file", errors)) return;
+  auto opened = PrefsDatabase::Open(filePath_, false);
+  if (opened.status == PrefsDatabase::OpenStatus::NotAStore) {
+    if (!MoveFileAside(opened.reason, errors)) return;
+    opened = PrefsDatabase::Open(filePath_, false);
+  }
+  if (opened.status != PrefsDatabase::OpenStatus::Ok) {
+    errors.push_back("preferences: cannot open " + filePath_.string() + ": " + opened.reason +
+                     kInMemoryNote);
+    LoadReadOnly();
+    return;
+  }
+  values_ = std::move(opened.values);
+  db_ = std::move(opened.db);
+}
+
+// The file can't take writes, but the progress already saved in it is still worth showing.
+void PreferenceStore::LoadReadOnly() {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(filePath_, error)) return;
+  auto opened = PrefsDatabase::Open(filePath_, true);
+  if (opened.status == PrefsDatabase::OpenStatus::Ok) values_ = std::move(opened.values);
+}
+
+bool PreferenceStore::MoveFileAside(const std::string& why, std::vector<std::string>& errors) {
+  std::string reason;
+  const auto target = MoveAside(filePath_, std::chrono::system_clock::now(), reason);
+  const std::string head =
+      "preferences: " + filePath_.string() + " is not a preference store (" + why + ")";
+  if (target.empty()) {
+    errors.push_back(head + " and " + reason + kInMemoryNote);
+    return false;
+  }
+  errors.push_back(head + "; moved it to " + target.string() + " and started an empty store");
+  return true;
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
+  return ValueOr(values_, key, defaultValue);
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+  return ValueOr(values_, key, defaultValue);
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  return ValueOr(values_, key, std::string(defaultValue));
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+  Set(key, value);
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  if (!std::isnan(value)) return Set(key, value);
+  // SQLite stores NaN as NULL; keep it for the session and leave the file's value as it was.
+  values_.insert_or_assign(std::string(key), value);
+  if (const auto pending = unsaved_.find(key); pending != unsaved_.end()) unsaved_.erase(pending);
+  if (db_) {
+    Report("preferences: cannot save NaN under \"" + std::string(key) + "\" in " +
+           filePath_.string() + "; the value is kept for this session");
+  }
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+  return values_.contains(key);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  const auto found = values_.find(key);
+  if (found == values_.end()) return;
+  values_.erase(found);
+  Save(key);
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::List() const {
+  std::vector<Entry> entries;
+  entries.reserve(values_.size());
+  for (const auto& [key, value] : values_) entries.push_back(ToEntry(key, value));
+  return entries;
+}
+
+bool PreferenceStore::IsPersistent() const {
+  return db_ != nullptr;
+}
+
+const std::filesystem::path& PreferenceStore::FilePath() const {
+  return filePath_;
+}
+
+void PreferenceStore::SetErrorHandler(std::function<void(const std::string&)> handler) {
+  errorHandler_ = std::move(handler);
+}
+
+void PreferenceStore::Set(std::string_view key, PrefValue value) {
+  const auto found = values_.find(key);
+  if (found != values_.end()) {
+    found->second = std::move(value);
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+  }
+  Save(key);
+}
+
+// Keys that failed before ride along with this write, so a store that recovers (space freed)
+// catches up on its next commit.
+void PreferenceStore::Save(std::string_view key) {
+  if (!db_) return;
+  unsaved_.emplace(key);
+  std::string reason;
+  if (db_->Commit(values_, unsaved_, reason)) {
+    unsaved_.clear();
+    return;
+  }
+  Report("preferences: cannot save \"" + std::string(key) + "\" to " + filePath_.string() + ": " +
+         reason + "; the value is kept for this session");
+}
+
+void PreferenceStore::Report(const std::string& line) const {
+  if (errorHandler_) {
+    errorHandler_(line);
+  } else {
+    std::cerr << line << '\n';
+  }
+}
+
+}  // namespace squall

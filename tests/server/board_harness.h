@@ -1,0 +1,200 @@
+#pragma once
+
+// Test support for the leader-table service: a server running in-process on an ephemeral
+// loopback port with a throw-away database, and a small HTTP client that talks to it.
+
+// Boost 1.74's coroutine support uses std::exchange without including <utility>.
+#include <utility>
+// clang-format off
+#include <boost/asio.hpp>
+// clang-format on
+#include <atomic>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/board_server.h"
+
+namespace squall::testing {
+
+// A fresh directory under the system temp dir, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "squall-board-XXXXXX");
+    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A clock the test moves by hand, so dates and their tie-breaking are exact.
+class ManualClock {
+ public:
+  using TimePoint = std::chrono::system_clock::time_point;
+  TimePoint Now() const { return TimePoint(std::chrono::milliseconds(ms_.load())); }
+  void Set(int64_t msSinceEpoch) { ms_ = msSinceEpoch; }
+  void Advance(std::chrono::milliseconds by) { ms_ += by.count(); }
+
+ private:
+  std::atomic<int64_t> ms_{1'700'000'000'000};
+};
+
+// BoardServer on 127.0.0.1:0 with its own thread; log lines are captured.
+class RunningBoard {
+ public:
+  explicit RunningBoard(BoardConfig config) {
+    config.host = "127.0.0.1";
+    config.port = 0;
+    config.log = [this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    };
+    server_ = std::make_unique<BoardServer>(std::move(config));
+    started_ = server_->Start(error_);
+    if (started_) thread_ = std::thread([this] { server_->Run(); });
+  }
+  ~RunningBoard() {
+    if (started_) {
+      server_->Stop();
+      thread_.join();
+    }
+  }
+  RunningBoard(const RunningBoard&) = delete;
+  RunningBoard& operator=(const RunningBoard&) = delete;
+
+  bool Started() const { return started_; }
+  const std::string& Error() const { return error_; }
+  uint16_t Port() const { return server_->Port(); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+  std::vector<std::string> LogLines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::unique_ptr<BoardServer> server_;
+  std::thread thread_;
+  bool started_ = false;
+  std::string error_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+struct HttpResult {
+  int status = 0;  // 0 when no reply came
+  std::string body;
+  std::string allow;
+  std::string connection;
+  std::string error;  // transport failure, if any
+  nlohmann::json Json() const { return nlohmann::json::parse(body, nullptr, false); }
+};
+
+// One client connection; every operation is bounded by `timeout`.
+class HttpConnection {
+ public:
+  using Headers = std::map<std::string, std::string>;
+
+  explicit HttpConnection(uint16_t port,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(5))
+      : stream_(ioc_), timeout_(timeout) {
+    stream_.expires_after(timeout_);
+    boost::asio::ip::tcp::endpoint at(boost::asio::ip::make_address("127.0.0.1"), port);
+    stream_.async_connect(at, [this](boost::beast::error_code ec) { ec_ = ec; });
+    RunAll();
+  }
+  bool Connected() const { return !ec_; }
+
+  HttpResult Request(const std::string& method, const std::string& target,
+                     const std::string& body = {}, const Headers& headers = {}) {
+    namespace http = boost::beast::http;
+    http::request<http::string_body> req(http::string_to_verb(method), target, 11);
+    if (req.method() == http::verb::unknown) req.method_string(method);
+    req.set(http::field::host, "127.0.0.1");
+    for (const auto& [k, v] : headers) req.set(k, v);
+    req.body() = body;
+    if (!body.empty() || method == "POST") req.prepare_payload();
+    HttpResult result;
+    stream_.expires_after(timeout_);
+    http::async_write(stream_, req, [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
+    RunAll();
+    if (!ec_) result = ReadReply();
+    if (ec_) result.error = ec_.message();
+    return result;
+  }
+
+  // Sends bytes as they are, e.g. a broken request line.
+  void SendRaw(const std::string& bytes) {
+    stream_.expires_after(timeout_);
+    boost::asio::async_write(stream_, boost::asio::buffer(bytes),
+                             [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
+    RunAll();
+  }
+
+  HttpResult ReadReply() {
+    namespace http = boost::beast::http;
+    http::response<http::string_body> res;
+    stream_.expires_after(timeout_);
+    http::async_read(stream_, buffer_, res,
+                     [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
+    RunAll();
+    HttpResult result;
+    if (ec_) {
+      result.error = ec_.message();
+      return result;
+    }
+    result.status = static_cast<int>(res.result_int());
+    result.body = res.body();
+    result.allow = std::string(res[http::field::allow]);
+    result.connection = std::string(res[http::field::connection]);
+    return result;
+  }
+
+  // True when the server closes the connection before `timeout` runs out.
+  bool ClosedByServer() {
+    char byte;
+    stream_.expires_after(timeout_);
+    stream_.async_read_some(boost::asio::buffer(&byte, 1),
+                            [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
+    RunAll();
+    return ec_ == boost::asio::error::eof || ec_ == boost::asio::error::connection_reset;
+  }
+
+ private:
+  void RunAll() {
+    ioc_.restart();
+    ioc_.run();
+  }
+
+  boost::asio::io_context ioc_;
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::chrono::milliseconds timeout_;
+  boost::beast::error_code ec_;
+};
+
+// One request on its own connection.
+inline HttpResult Call(uint16_t port, const std::string& method, const std::string& target,
+                       const std::string& body = {}, const HttpConnection::Headers& headers = {}) {
+  HttpConnection connection(port);
+  if (!connection.Connected()) return HttpResult{0, {}, {}, {}, "connect failed"};
+  return connection.Request(method, target, body, headers);
+}
+
+}  // namespace squall::testing
