@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/autopilot.h"
 #include "app/frame_backend.h"
+#include "platform/data/assets.h"
 #include "platform/data/codec.h"
 #include "platform/data/report.h"
 #include "platform/data/scene_loader.h"
@@ -16,6 +18,8 @@
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
+#include "platform/web/web_leaderboard.h"
 
 namespace squall {
 
@@ -97,10 +101,14 @@ int GameApp::Run(const Options& options) {
   }
   OpenPreferences();
   RegisterAllComponents();
+  if (!options.boardUrl.empty()) WebLeaderboard::SetServiceOverride(options.boardUrl);
+  if (options.autoplay) autopilot_ = std::make_unique<Autopilot>();
 
   engine_ = std::make_unique<Engine>();
-  loader_ = std::make_unique<SceneLoader>(options.assetDir.empty() ? DefaultAssetDir()
-                                                                   : fs::path(options.assetDir));
+  EventSystem::Install(*engine_);
+  const fs::path assets = options.assetDir.empty() ? DefaultAssetDir() : fs::path(options.assetDir);
+  Assets::SetRoot(assets);
+  loader_ = std::make_unique<SceneLoader>(assets);
   engine_->SetSceneFactory([this](std::string_view name, std::string& error) {
     SceneLoadResult result = loader_->LoadByName(name);
     error = result.error;
@@ -168,6 +176,7 @@ int GameApp::Loop() {
       }
       if (quit_) break;
     }
+    if (autopilot_) autopilot_->Steer();
     engine_->RunFrame(dt);
   }
   if (!options_.report.empty()) {
@@ -183,8 +192,7 @@ int GameApp::Loop() {
 // --- script host ---------------------------------------------------------------------------------
 
 bool GameApp::Click(const std::string& path, std::string& error) {
-  error = "click " + path + ": no UI event system in this build";
-  return false;
+  return EventSystem::ClickPath(path, error);
 }
 
 void GameApp::Pointer(const std::string& kind, float x, float y) {

@@ -11,6 +11,7 @@ namespace squall {
 class Engine;
 class SceneLoader;
 class FrameBackend;
+class Autopilot;
 
 // The game as one run of the frame loop: opens the saved progress, loads the first scene, and
 // runs frames — headless or in a window — feeding script lines and writing the state report.
@@ -42,6 +43,7 @@ class GameApp : public ScriptHost {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<FrameBackend> backend_;
+  std::unique_ptr<Autopilot> autopilot_;
   Script script_;
   bool hasScript_ = false;
   bool quit_ = false;

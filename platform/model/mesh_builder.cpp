@@ -20,8 +20,8 @@ constexpr int kMaxSegments = 64;
 
 glm::vec3 RingPoint(int i, int count, float y) {
   // Half a step of offset puts flat sides, not corners, towards ±x and ±z for 4 and 8 sides.
-  const float angle = 2.0f * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.5f) /
-                      static_cast<float>(count);
+  const float angle =
+      2.0f * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
   return {0.5f * std::cos(angle), y, 0.5f * std::sin(angle)};
 }
 
@@ -77,17 +77,18 @@ std::vector<Face> ConeFaces(int sides) {
 }
 
 std::vector<Face> PyramidFaces() {
-  return PointedFaces({{0.5f, -0.5f, 0.5f},
-                       {-0.5f, -0.5f, 0.5f},
-                       {-0.5f, -0.5f, -0.5f},
-                       {0.5f, -0.5f, -0.5f}});
+  return PointedFaces(
+      {{0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}});
 }
 
 std::vector<Face> WedgeFaces() {
   const glm::vec3 lbb{-0.5f, -0.5f, -0.5f}, rbb{0.5f, -0.5f, -0.5f};  // bottom back
   const glm::vec3 lbf{-0.5f, -0.5f, 0.5f}, rbf{0.5f, -0.5f, 0.5f};    // bottom front
   const glm::vec3 ltb{-0.5f, 0.5f, -0.5f}, rtb{0.5f, 0.5f, -0.5f};    // top back
-  return {{lbb, rbb, rbf, lbf}, {lbb, ltb, rtb, rbb}, {ltb, lbf, rbf, rtb}, {lbb, lbf, ltb},
+  return {{lbb, rbb, rbf, lbf},
+          {lbb, ltb, rtb, rbb},
+          {ltb, lbf, rbf, rtb},
+          {lbb, lbf, ltb},
           {rbb, rtb, rbf}};
 }
 
@@ -126,12 +127,18 @@ std::vector<Face> SphereFaces() {
 std::vector<Face> ShapeFaces(const ModelPart& part) {
   const int sides = std::clamp(part.segments, kMinSegments, kMaxSegments);
   switch (part.shape) {
-    case ModelShape::Box: return BoxFaces();
-    case ModelShape::Cylinder: return PrismFaces(sides);
-    case ModelShape::Cone: return ConeFaces(sides);
-    case ModelShape::Sphere: return SphereFaces();
-    case ModelShape::Pyramid: return PyramidFaces();
-    case ModelShape::Wedge: return WedgeFaces();
+    case ModelShape::Box:
+      return BoxFaces();
+    case ModelShape::Cylinder:
+      return PrismFaces(sides);
+    case ModelShape::Cone:
+      return ConeFaces(sides);
+    case ModelShape::Sphere:
+      return SphereFaces();
+    case ModelShape::Pyramid:
+      return PyramidFaces();
+    case ModelShape::Wedge:
+      return WedgeFaces();
   }
   return {};
 }

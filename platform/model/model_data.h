@@ -20,8 +20,8 @@ namespace squall {
 enum class ModelShape { Box, Cylinder, Cone, Sphere, Pyramid, Wedge };
 
 // Shape names as they are written in model files, in enum order.
-inline constexpr std::string_view kModelShapeNames[] = {"box",     "cylinder", "cone",
-                                                        "sphere",  "pyramid",  "wedge"};
+inline constexpr std::string_view kModelShapeNames[] = {"box",    "cylinder", "cone",
+                                                        "sphere", "pyramid",  "wedge"};
 
 struct ModelPart {
   ModelShape shape = ModelShape::Box;

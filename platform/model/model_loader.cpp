@@ -19,9 +19,9 @@ constexpr int kMaxSegments = 64;
 template <typename Vec>
 std::optional<std::string> ReadNumbers(const json& value, int count, bool optionalFourth,
                                        Vec& out) {
-  const bool sizeOk = value.is_array() && (static_cast<int>(value.size()) == count ||
-                                           (optionalFourth && static_cast<int>(value.size()) ==
-                                                                  count + 1));
+  const bool sizeOk =
+      value.is_array() && (static_cast<int>(value.size()) == count ||
+                           (optionalFourth && static_cast<int>(value.size()) == count + 1));
   std::string expected = "expected an array of " + std::to_string(count) +
                          (optionalFourth ? " or " + std::to_string(count + 1) : "") + " numbers";
   if (!sizeOk) return expected;
@@ -39,10 +39,11 @@ std::optional<std::string> ReadShape(const json& value, ModelShape& out) {
       out = static_cast<ModelShape>(i);
       return std::nullopt;
     }
-    names += (i ? ", " : "") + std::string(kModelShapeNames[i]);
+    if (i) names.append(", ");
+    names.append(kModelShapeNames[i]);
   }
-  const std::string got = value.is_string() ? "\"" + value.get<std::string>() + "\"" : value.dump();
-  return "unknown shape " + got + " (expected one of " + names + ")";
+  // dump() quotes a string, so a bad name reads "tube" and a bad type reads 7 or null.
+  return "unknown shape " + value.dump() + " (expected one of " + names + ")";
 }
 
 std::optional<std::string> ReadSegments(const json& value, int& out) {
@@ -56,8 +57,7 @@ std::optional<std::string> ReadSegments(const json& value, int& out) {
 }
 
 // Reads one key of a part; returns an error text for a bad value or an unknown key.
-std::optional<std::string> ReadPartKey(const std::string& key, const json& value,
-                                       ModelPart& part) {
+std::optional<std::string> ReadPartKey(const std::string& key, const json& value, ModelPart& part) {
   if (key == "shape") return ReadShape(value, part.shape);
   if (key == "position") return ReadNumbers(value, 3, false, part.position);
   if (key == "rotation") return ReadNumbers(value, 3, false, part.rotation);

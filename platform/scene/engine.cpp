@@ -338,7 +338,10 @@ void Engine::DestroyMarked() {
         c->enabledCalled_ = false;
         c->OnDisable();
       }
-      if (c->awoken_) c->OnDestroy();
+      if (c->awoken_) {
+        c->awoken_ = false;  // heard its OnDestroy: not again if it takes its object along
+        c->OnDestroy();
+      }
       StopAllRoutines(c);
       CancelInvoke(c, {});
     }
