@@ -1,0 +1,91 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/data/fields.h"
+#include "platform/device/screen.h"
+
+namespace squall {
+
+namespace {
+
+struct CanvasEntry {
+  Ref<Canvas> canvas;
+  uint64_t enabledAt = 0;
+  int sortingOrder = 0;
+};
+
+struct CanvasRegistry {
+  std::vector<CanvasEntry> entries;
+  std::vector<Ref<Canvas>> ordered;  // rebuilt in place on each read; keeps its capacity
+  uint64_t nextSequence = 1;
+};
+
+CanvasRegistry& Registry() {
+  static CanvasRegistry registry;
+  return registry;
+}
+
+bool DrawsBefore(const CanvasEntry& a, const CanvasEntry& b) {
+  return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
+                                          : a.enabledAt < b.enabledAt;
+}
+
+// Insertion sort: a handful of canvases, nearly always already in order, and no allocation.
+void SortEntries(std::vector<CanvasEntry>& entries) {
+  for (size_t i = 1; i < entries.size(); ++i) {
+    for (size_t j = i; j > 0 && DrawsBefore(entries[j], entries[j - 1]); --j) {
+      std::swap(entries[j], entries[j - 1]);
+    }
+  }
+}
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+  const float logWidth = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
+  const float logHeight = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+UiLayout Canvas::RootLayout() const {
+  UiLayout layout;
+  layout.scaleFactor = scaleFactor();
+  layout.rect = {0.0f, 0.0f, static_cast<float>(Screen::width()) / layout.scaleFactor,
+                 static_cast<float>(Screen::height()) / layout.scaleFactor};
+  layout.toScreen = glm::mat3(1.0f);
+  layout.toScreen[0][0] = layout.scaleFactor;
+  layout.toScreen[1][1] = layout.scaleFactor;
+  return layout;
+}
+
+std::span<const Ref<Canvas>> Canvas::InDrawOrder() {
+  CanvasRegistry& r = Registry();
+  std::erase_if(r.entries, [](const CanvasEntry& e) { return !e.canvas; });
+  for (CanvasEntry& e : r.entries) e.sortingOrder = e.canvas->sortingOrder;
+  SortEntries(r.entries);
+  r.ordered.clear();
+  for (const CanvasEntry& e : r.entries) r.ordered.push_back(e.canvas);
+  return r.ordered;
+}
+
+void Canvas::OnEnable() {
+  CanvasRegistry& r = Registry();
+  r.entries.push_back({this, r.nextSequence++, sortingOrder});
+}
+
+void Canvas::OnDisable() {
+  std::erase_if(Registry().entries, [this](const CanvasEntry& e) { return e.canvas == this; });
+}
+
+void Canvas::DeclareFields(Fields<Canvas>& f) {
+  f.Setting("referenceResolution", &Canvas::referenceResolution)
+      .Setting("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Setting("sortingOrder", &Canvas::sortingOrder)
+      .Computed("scaleFactor", [](const Canvas& c) { return c.scaleFactor(); });
+}
+
+}  // namespace squall

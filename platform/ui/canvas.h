@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/ui_layout.h"
+
+namespace squall {
+
+template <class T>
+class Fields;
+
+// Root of an overlay UI drawn over the 3D view. Its elements are laid out in canvas units: the
+// whole screen measures screen pixels / scaleFactor, from the lower-left corner. The scale
+// follows the screen size against referenceResolution, blending the width and height ratios in
+// log space by matchWidthOrHeight (0 = width decides, 1 = height decides). The canvas object's
+// own RectTransform, if it has one, is ignored: a canvas always covers the screen.
+class Canvas : public Component {
+ public:
+  glm::vec2 referenceResolution{1920.0f, 1080.0f};
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;  // higher draws later, on top
+
+  float scaleFactor() const;
+  // The screen as the parent rect of the canvas's top-level elements.
+  UiLayout RootLayout() const;
+
+  // Enabled canvases, back to front: by sortingOrder, ties in the order they were enabled. The
+  // view lasts until the next call or until a canvas is enabled or disabled.
+  static std::span<const Ref<Canvas>> InDrawOrder();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void DeclareFields(Fields<Canvas>& f);
+};
+
+}  // namespace squall
