@@ -1,0 +1,13 @@
+#include "platform/render/draw_list.h"
+
+namespace squall {
+
+void DrawList::Clear() {
+  meshes.clear();
+  particles.clear();
+  blobShadows.clear();
+  texts.clear();
+  ui.clear();
+}
+
+}  // namespace squall

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <utility>
+
+#include <GLES3/gl3.h>
+
+namespace squall {
+
+enum class GlKind { Buffer, VertexArray, Texture, Framebuffer };
+
+// Owns one GL object name and deletes it with the right call. Move-only; needs the context that
+// made it to be current when it is destroyed.
+template <GlKind Kind>
+class GlObject {
+ public:
+  GlObject() = default;
+  ~GlObject() { Release(); }
+  GlObject(const GlObject&) = delete;
+  GlObject& operator=(const GlObject&) = delete;
+  GlObject(GlObject&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+  GlObject& operator=(GlObject&& other) noexcept {
+    if (this != &other) {
+      Release();
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+
+  static GlObject Create() {
+    GlObject object;
+    if constexpr (Kind == GlKind::Buffer) glGenBuffers(1, &object.id_);
+    if constexpr (Kind == GlKind::VertexArray) glGenVertexArrays(1, &object.id_);
+    if constexpr (Kind == GlKind::Texture) glGenTextures(1, &object.id_);
+    if constexpr (Kind == GlKind::Framebuffer) glGenFramebuffers(1, &object.id_);
+    return object;
+  }
+
+  GLuint Id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+
+ private:
+  void Release() {
+    if (id_ == 0) return;
+    if constexpr (Kind == GlKind::Buffer) glDeleteBuffers(1, &id_);
+    if constexpr (Kind == GlKind::VertexArray) glDeleteVertexArrays(1, &id_);
+    if constexpr (Kind == GlKind::Texture) glDeleteTextures(1, &id_);
+    if constexpr (Kind == GlKind::Framebuffer) glDeleteFramebuffers(1, &id_);
+    id_ = 0;
+  }
+
+  GLuint id_ = 0;
+};
+
+using GlBuffer = GlObject<GlKind::Buffer>;
+using GlVertexArray = GlObject<GlKind::VertexArray>;
+using GlTexture = GlObject<GlKind::Texture>;
+using GlFramebuffer = GlObject<GlKind::Framebuffer>;
+
+}  // namespace squall

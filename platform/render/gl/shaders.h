@@ -1,0 +1,217 @@
+#pragma once
+
+namespace squall::shaders {
+
+// Attribute locations shared by the code that fills the buffers and the shaders.
+inline constexpr unsigned kPosition = 0, kNormal = 1, kColor = 2, kModel0 = 3, kTint = 7;
+inline constexpr unsigned kUv = 1, kQuadColor = 2, kLocal = 3, kFill = 4, kMode = 5;
+inline constexpr unsigned kParticle = 0, kParticleColor = 1, kParticleUv = 2;
+
+// Meshes: per-vertex position, face normal, part colour; per-instance model matrix and tint.
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uNormalOffset;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+out vec4 vShadow;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  mat3 linear = mat3(model);
+  // Inverse-transpose of rotation × scale without an inverse: divide by each axis' squared scale.
+  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
+                         dot(linear[2], linear[2])), vec3(1e-8));
+  vNormal = normalize(linear * (aNormal / scale2));
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vColor = aColor * aTint;
+  // Looking the shadow up a little off the surface, along its normal, keeps lit faces free of
+  // self-shadowing stripes without detaching shadows from their casters.
+  vShadow = uShadowMatrix * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+in vec4 vShadow;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 turns fog off
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float Lit() {
+  vec3 p = vShadow.xyz / vShadow.w;
+  if (uShadowStrength <= 0.0 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) {
+    return 1.0;
+  }
+  float sum = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
+    }
+  }
+  // Fade out towards the rim of the shadowed area instead of ending in a hard line.
+  vec2 rim = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(rim.x, rim.y) * 12.0, 0.0, 1.0);
+  return mix(1.0, sum / 9.0, fade);
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  float direct = max(dot(n, -uLightDirection), 0.0);
+  float shadow = 1.0 - uShadowStrength * (1.0 - (direct > 0.0 ? Lit() : 1.0));
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 color = vColor.rgb * (ambient + uLightColor * direct * shadow);
+  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+// Shadow caster: depth only.
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+  gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// Particles: one instanced quad per particle, corners made from the vertex index.
+inline constexpr const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec4 aParticle;  // position, diameter
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aUv;        // sprite rectangle: u0, v0, u1, v1
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uAdditive;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  vec2 offset = (corner - 0.5) * aParticle.w;
+  vec3 world = aParticle.xyz + uCameraRight * offset.x + uCameraUp * offset.y;
+  vUv = mix(aUv.xy, aUv.zw, corner);
+  float fog = clamp((distance(aParticle.xyz, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  // Additive light fades out in fog; covering particles take on the fog colour.
+  vColor = uAdditive > 0.5 ? vec4(aColor.rgb * (1.0 - fog), aColor.a)
+                           : vec4(mix(aColor.rgb, uFogColor, fog), aColor.a);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uSprites;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uSprites, vUv) * vColor;
+}
+)";
+
+// Interface quads, world text and blob shadows: sprites or glyphs, with optional fills.
+inline constexpr const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aFill;  // method, amount, origin, clockwise
+layout(location = 5) in float aMode;  // 0 sprite, 1 glyph
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec4 vFill;
+flat out float vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  vFill = aFill;
+  vMode = aMode;
+  gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kQuadFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec4 vFill;
+flat in float vMode;
+uniform sampler2D uSprites;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+const float kTau = 6.28318530718;
+
+// Coverage of the filled part: 1 inside, 0 outside, smoothed over about one pixel at the edge.
+float Fill() {
+  int method = int(vFill.x + 0.5);
+  float amount = vFill.y;
+  int origin = int(vFill.z + 0.5);  // 0 bottom, 1 right, 2 top, 3 left
+  if (method == 0 || amount >= 1.0) return 1.0;
+  if (amount <= 0.0) return 0.0;
+  float t, width;
+  if (method == 1) {  // horizontal
+    t = origin == 1 ? 1.0 - vLocal.x : vLocal.x;
+    width = fwidth(vLocal.x);
+  } else if (method == 2) {  // vertical
+    t = origin == 2 ? 1.0 - vLocal.y : vLocal.y;
+    width = fwidth(vLocal.y);
+  } else {  // radial, a full turn from the origin side
+    vec2 d = vLocal - 0.5;
+    float start = -0.25 * kTau + float(origin) * 0.25 * kTau;
+    float a = atan(d.y, d.x);
+    float turn = vFill.w > 0.5 ? start - a : a - start;
+    t = mod(turn, kTau) / kTau;
+    width = length(fwidth(vLocal)) / (kTau * max(length(d), 1e-3));
+  }
+  return clamp((amount - t) / max(width, 1e-5) + 0.5, 0.0, 1.0);
+}
+
+void main() {
+  vec4 color = vMode > 0.5 ? vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r)
+                           : texture(uSprites, vUv) * vColor;
+  color.a *= Fill();
+  if (color.a <= 0.0) discard;
+  fragColor = color;
+}
+)";
+
+}  // namespace squall::shaders
