@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace squall {
 
 // Where frames go: nowhere (headless) or a window with a renderer. One file per backend.
@@ -15,6 +17,8 @@ class FrameBackend {
   // Draws the running scene (installed as the engine's draw hook).
   virtual void Draw() = 0;
   virtual bool Screenshot(const std::string& path, std::string& error) = 0;
+  // What the renderer did last frame, for the state report (null when nothing is drawn).
+  virtual nlohmann::ordered_json StatsJson() const { return nullptr; }
 };
 
 class HeadlessBackend : public FrameBackend {

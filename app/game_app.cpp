@@ -6,6 +6,7 @@
 
 #include "app/autopilot.h"
 #include "app/frame_backend.h"
+#include "app/window_backend.h"
 #include "platform/data/assets.h"
 #include "platform/data/codec.h"
 #include "platform/data/report.h"
@@ -53,8 +54,10 @@ json PrefsJson() {
   return out;
 }
 
-bool WriteReport(Engine& engine, const std::string& path, std::string& error) {
-  const auto report = BuildStateReport(engine, PrefsJson());
+bool WriteReport(Engine& engine, const FrameBackend& backend, const std::string& path,
+                 std::string& error) {
+  auto report = BuildStateReport(engine, PrefsJson());
+  if (auto stats = backend.StatsJson(); !stats.is_null()) report["renderer"] = stats;
   const fs::path target(path);
   const fs::path temp = target.string() + ".tmp";
   {
@@ -114,7 +117,20 @@ int GameApp::Run(const Options& options) {
     error = result.error;
     return std::move(result.scene);
   });
-  backend_ = std::make_unique<HeadlessBackend>();
+  if (options.headless) {
+    backend_ = std::make_unique<HeadlessBackend>();
+  } else {
+    auto window = std::make_unique<WindowBackend>();
+    if (std::string problem = window->Open(options.width, options.height); !problem.empty()) {
+      std::fprintf(stderr,
+                   "squall: can't open a window: %s\n"
+                   "  run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen\n",
+                   problem.c_str());
+      return 4;
+    }
+    window->SetFixedStep(options.dt.has_value());
+    backend_ = std::move(window);
+  }
   engine_->draw = [this] { backend_->Draw(); };
 
   std::string error;
@@ -153,6 +169,11 @@ bool GameApp::LoadFirstScene(std::string& error) {
   return true;
 }
 
+void GameApp::TakeScreenshot() {
+  std::string error;
+  if (!backend_->Screenshot(options_.screenshot, error)) Log::Error(error);
+}
+
 bool GameApp::LimitReached() const {
   if (options_.frames && engine_->frameCount() >= static_cast<uint64_t>(*options_.frames)) {
     return true;
@@ -178,10 +199,16 @@ int GameApp::Loop() {
     }
     if (autopilot_) autopilot_->Steer();
     engine_->RunFrame(dt);
+    if (!options_.screenshot.empty() && options_.screenshotFrame &&
+        engine_->frameCount() == static_cast<uint64_t>(*options_.screenshotFrame)) {
+      TakeScreenshot();
+    }
   }
+  // Without a frame number the picture is of the last frame.
+  if (!options_.screenshot.empty() && !options_.screenshotFrame) TakeScreenshot();
   if (!options_.report.empty()) {
     std::string error;
-    if (!WriteReport(*engine_, options_.report, error)) {
+    if (!WriteReport(*engine_, *backend_, options_.report, error)) {
       std::fprintf(stderr, "squall: %s\n", error.c_str());
       if (exitCode == 0) exitCode = 1;
     }
@@ -213,7 +240,7 @@ void GameApp::Type(const std::string& text) {
 }
 
 bool GameApp::Report(const std::string& path, std::string& error) {
-  return WriteReport(*engine_, path, error);
+  return WriteReport(*engine_, *backend_, path, error);
 }
 
 bool GameApp::Screenshot(const std::string& path, std::string& error) {

@@ -38,6 +38,7 @@ class GameApp : public ScriptHost {
   bool LoadFirstScene(std::string& error);
   int Loop();
   bool LimitReached() const;
+  void TakeScreenshot();
 
   Options options_;
   std::unique_ptr<Engine> engine_;

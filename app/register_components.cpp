@@ -1,9 +1,14 @@
+#include "actors/bot_components.h"
+#include "actors/player_components.h"
+#include "actors/view_components.h"
 #include "app/game_app.h"
-#include "core/save_manager.h"
-#include "platform/data/fields.h"
+#include "core/core_components.h"
+#include "frontend/frontend_components.h"
+#include "match_ui/match_ui_components.h"
 #include "platform/data/scene_components.h"
 #include "platform/fx/particle_system.h"
 #include "platform/model/model_renderer.h"
+#include "platform/nav/nav_components.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_components.h"
 #include "platform/web/web_leaderboard.h"
@@ -11,15 +16,21 @@
 namespace squall {
 
 void RegisterAllComponents() {
-  // Platform
+  // The platform's own components.
   RegisterSceneComponents();
   RegisterModelComponents();
   RegisterPhysicsComponents();
+  RegisterNavComponents();
   RegisterFxComponents();
   RegisterUiComponents();
   RegisterWebComponents();
-  // Game
-  RegisterComponent<SaveManager>("SaveManager");
+  // The game's.
+  RegisterCoreComponents();
+  RegisterPlayerComponents();
+  RegisterBotComponents();
+  RegisterViewComponents();
+  RegisterMatchUiComponents();
+  RegisterFrontendComponents();
 }
 
 }  // namespace squall

@@ -19,6 +19,8 @@ void Collider::OnEnable() {
   if (!shape_.valid()) {
     syncedVersion_ = transform()->version();
     shape_ = CreateShape(CurrentPose());
+    // A shape that could not be made (no model to take it from) is simply not in the world.
+    if (!shape_.valid()) return;
     physics.world().SetTrigger(shape_, isTrigger);
     physics.Register(this);
   } else {

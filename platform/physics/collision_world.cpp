@@ -136,7 +136,8 @@ struct CollisionWorld::Impl {
   btSphereShape probeShape{1.0f};
   btCollisionObject probe;
   uint32_t queryMark = 0;
-  std::vector<std::pair<uint64_t, uint64_t>> hits;  // (order, user), reused by every query
+  std::vector<std::pair<uint64_t, uint64_t>> hits;   // (order, user), reused by every query
+  std::vector<const btCollisionObject*> candidates;  // broadphase hits, reused too
 };
 
 CollisionWorld::Impl::Impl() {
@@ -348,6 +349,50 @@ size_t CollisionWorld::ColliderCount() const {
   return impl_->liveCount;
 }
 
+namespace {
+
+// Collects the objects whose bounding boxes the query's box touches.
+class CandidateCallback : public btBroadphaseAabbCallback {
+ public:
+  explicit CandidateCallback(std::vector<const btCollisionObject*>& out) : out_(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+
+ private:
+  std::vector<const btCollisionObject*>& out_;
+};
+
+// Boxes and capsules are tested exactly and cheaply by hand; only meshes need Bullet's
+// narrow phase, whose penetration solver is far too costly for a sphere that swallows a box.
+bool SphereTouchesBox(const Slot& slot, glm::vec3 center, float radius) {
+  const glm::vec3 origin =
+      slot.pose.position + slot.pose.rotation * (slot.center * slot.pose.scale);
+  const glm::vec3 local = glm::inverse(slot.pose.rotation) * (center - origin);
+  const glm::vec3 half =
+      glm::max(glm::abs(slot.size * slot.pose.scale) * 0.5f, glm::vec3(kMinExtent));
+  const glm::vec3 nearest = glm::clamp(local, -half, half);
+  const glm::vec3 d = local - nearest;
+  return glm::dot(d, d) <= radius * radius;
+}
+
+bool SphereTouchesCapsule(const Slot& slot, glm::vec3 center, float radius) {
+  const glm::vec3 origin =
+      slot.pose.position + slot.pose.rotation * (slot.center * slot.pose.scale);
+  const glm::vec3 scale = slot.pose.scale;
+  const float r =
+      std::max(std::abs(slot.size.x) * std::max(std::abs(scale.x), std::abs(scale.z)), kMinExtent);
+  const float h = std::max(std::abs(slot.size.y * scale.y), 2.0f * r);
+  const float halfSegment = 0.5f * h - r;
+  const float y = std::clamp(center.y - origin.y, -halfSegment, halfSegment);
+  const glm::vec3 d = center - (origin + glm::vec3(0.0f, y, 0.0f));
+  const float reach = radius + r;
+  return glm::dot(d, d) <= reach * reach;
+}
+
+}  // namespace
+
 void CollisionWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<uint64_t>& out) {
   out.clear();
   if (!Finite(center) || !std::isfinite(radius) || radius < 0.0f) return;
@@ -355,8 +400,33 @@ void CollisionWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<u
   impl.probeShape.setUnscaledRadius(std::max(radius, kMinExtent));
   impl.probe.setWorldTransform(Translation(center));
   impl.hits.clear();
-  OverlapCallback callback(impl.probe, impl.slots, ++impl.queryMark, impl.hits);
-  impl.world.contactTest(&impl.probe, callback);
+  impl.candidates.clear();
+  const glm::vec3 reach(radius);
+  CandidateCallback candidates(impl.candidates);
+  impl.world.getBroadphase()->aabbTest(ToBt(center - reach), ToBt(center + reach), candidates);
+  const uint32_t mark = ++impl.queryMark;
+  OverlapCallback narrow(impl.probe, impl.slots, mark, impl.hits);
+  for (const btCollisionObject* object : impl.candidates) {
+    if (object == &impl.probe) continue;
+    Slot& slot = impl.slots[static_cast<size_t>(object->getUserIndex())];
+    if (!slot.live || slot.queryMark == mark) continue;
+    bool touches = false;
+    switch (slot.kind) {
+      case ShapeKind::Box:
+        touches = SphereTouchesBox(slot, center, radius);
+        break;
+      case ShapeKind::Capsule:
+        touches = SphereTouchesCapsule(slot, center, radius);
+        break;
+      case ShapeKind::Mesh:
+        impl.world.contactPairTest(&impl.probe, const_cast<btCollisionObject*>(object), narrow);
+        break;
+    }
+    if (touches) {
+      slot.queryMark = mark;
+      impl.hits.emplace_back(slot.order, slot.user);
+    }
+  }
   std::sort(impl.hits.begin(), impl.hits.end());
   for (const auto& hit : impl.hits) out.push_back(hit.second);
 }

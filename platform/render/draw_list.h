@@ -11,9 +11,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/render/camera.h"
 #include "platform/render/sprite_id.h"
 #include "platform/render/text_align.h"
+#include "platform/render/view_camera.h"
 
 namespace squall {
 
@@ -107,7 +107,7 @@ struct UiRect {
   float height = 0;
 };
 
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+enum class QuadFill { None, Horizontal, Vertical, Radial360 };
 // Where a fill starts: Horizontal uses Left/Right, Vertical Bottom/Top, Radial360 any of the four.
 enum class FillOrigin { Bottom, Right, Top, Left };
 
@@ -122,7 +122,7 @@ struct UiQuad {
   // Sprites with borders ("rounded") are drawn 9-sliced: corners keep their pixel size times
   // `sliceScale` while the middle stretches (corners shrink to fit a smaller rect).
   float sliceScale = 1.0f;
-  FillMethod fill = FillMethod::None;
+  QuadFill fill = QuadFill::None;
   float fillAmount = 1.0f;  // 0…1 of the quad shown
   FillOrigin fillOrigin = FillOrigin::Bottom;
   bool fillClockwise = true;  // Radial360 only
@@ -146,7 +146,7 @@ using UiElement = std::variant<UiQuad, UiText>;
 // allocates nothing) and hand it to Renderer::Draw. Interface elements are drawn in list order
 // over the world.
 struct DrawList {
-  Camera camera;
+  ViewCamera camera;
   Lighting lighting;
   ShadowSettings shadows;
   glm::vec4 clearColor{0.62f, 0.78f, 0.90f, 1.0f};

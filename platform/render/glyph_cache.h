@@ -6,7 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/render/font.h"
-#include "platform/render/image.h"
+#include "platform/render/pixel_image.h"
 #include "platform/render/shelf_packer.h"
 
 namespace squall {
@@ -30,7 +30,7 @@ class GlyphCache {
   float Kerning(uint32_t left, uint32_t right, int pixelSize);
   const FontMetrics& Metrics(int pixelSize);
 
-  const Image& Atlas() const { return atlas_; }
+  const PixelImage& Atlas() const { return atlas_; }
   // The rows written since the last call, as [first, end); false when nothing changed.
   bool TakeDirtyRows(int& first, int& end);
   void BeginFrame();
@@ -44,7 +44,7 @@ class GlyphCache {
   void MarkDirty(int first, int end);
 
   Font& font_;
-  Image atlas_;
+  PixelImage atlas_;
   ShelfPacker packer_;
   std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   std::unordered_map<int, FontMetrics> metrics_;

@@ -16,8 +16,8 @@ namespace {
 using Shade = std::function<glm::vec4(glm::vec2 p, float size)>;
 
 // Evaluates `shade` at every pixel centre; p is in pixels from the image centre, y up.
-Image Paint(int size, const Shade& shade) {
-  Image image(size, size, 4);
+PixelImage Paint(int size, const Shade& shade) {
+  PixelImage image(size, size, 4);
   const float half = static_cast<float>(size) * 0.5f;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -62,38 +62,38 @@ float PolygonDistance(glm::vec2 p, const std::array<glm::vec2, N>& v) {
 
 }  // namespace
 
-Image MakeWhiteSprite() {
+PixelImage MakeWhiteSprite() {
   return Paint(8, [](glm::vec2, float) { return White(1.0f); });
 }
 
-Image MakeCircleSprite() {
+PixelImage MakeCircleSprite() {
   return Paint(64, [](glm::vec2 p, float size) {
     return White(Coverage(glm::length(p) - (size * 0.5f - 1.0f)));
   });
 }
 
-Image MakeRingSprite() {
+PixelImage MakeRingSprite() {
   return Paint(64, [](glm::vec2 p, float size) {
     const float radius = size * 0.5f - 4.0f;
     return White(Coverage(std::abs(glm::length(p) - radius) - 3.0f));
   });
 }
 
-Image MakeRoundedSprite() {
+PixelImage MakeRoundedSprite() {
   return Paint(48, [](glm::vec2 p, float size) {
     // Edges run to the image border, so the stretched middle of a 9-slice stays solid.
     return White(Coverage(RoundedBoxDistance(p, glm::vec2(size * 0.5f), 16.0f)));
   });
 }
 
-Image MakeArrowSprite() {
+PixelImage MakeArrowSprite() {
   // A notched arrow head; the notch makes its direction readable even when it is small.
   const std::array<glm::vec2, 4> shape{{{27, 0}, {-21, 24}, {-10, 0}, {-21, -24}}};
   return Paint(64,
                [shape](glm::vec2 p, float) { return White(Coverage(PolygonDistance(p, shape))); });
 }
 
-Image MakeJoystickBgSprite() {
+PixelImage MakeJoystickBgSprite() {
   return Paint(128, [](glm::vec2 p, float size) {
     const float r = glm::length(p);
     const float outer = size * 0.5f - 1.5f;
@@ -103,7 +103,7 @@ Image MakeJoystickBgSprite() {
   });
 }
 
-Image MakeJoystickKnobSprite() {
+PixelImage MakeJoystickKnobSprite() {
   return Paint(64, [](glm::vec2 p, float size) {
     const float half = size * 0.5f;
     const float light = 0.82f + 0.18f * (p.y / half);  // lit from above
@@ -111,7 +111,7 @@ Image MakeJoystickKnobSprite() {
   });
 }
 
-Image MakeSoftSprite() {
+PixelImage MakeSoftSprite() {
   return Paint(64, [](glm::vec2 p, float size) {
     const float t = std::clamp(glm::length(p) / (size * 0.5f), 0.0f, 1.0f);
     const float falloff = (1.0f - t * t);

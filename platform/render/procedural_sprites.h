@@ -4,7 +4,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/render/image.h"
+#include "platform/render/pixel_image.h"
 
 namespace squall {
 
@@ -12,18 +12,18 @@ namespace squall {
 // with their shape in the alpha channel, antialiased.
 struct BuiltInSprite {
   std::string_view name;
-  Image (*make)();
+  PixelImage (*make)();
   glm::vec4 border;  // 9-slice borders in pixels: left, bottom, right, top
 };
 
-Image MakeWhiteSprite();
-Image MakeCircleSprite();        // a filled disc
-Image MakeRingSprite();          // a circle outline
-Image MakeRoundedSprite();       // a rounded rectangle, for 9-slice buttons and panels
-Image MakeArrowSprite();         // an arrow head pointing along +x (0° rotation points right)
-Image MakeJoystickBgSprite();    // a translucent disc with a firm rim
-Image MakeJoystickKnobSprite();  // a disc, lighter at the top
-Image MakeSoftSprite();          // a soft round blob: particles and blob shadows
+PixelImage MakeWhiteSprite();
+PixelImage MakeCircleSprite();        // a filled disc
+PixelImage MakeRingSprite();          // a circle outline
+PixelImage MakeRoundedSprite();       // a rounded rectangle, for 9-slice buttons and panels
+PixelImage MakeArrowSprite();         // an arrow head pointing along +x (0° rotation points right)
+PixelImage MakeJoystickBgSprite();    // a translucent disc with a firm rim
+PixelImage MakeJoystickKnobSprite();  // a disc, lighter at the top
+PixelImage MakeSoftSprite();          // a soft round blob: particles and blob shadows
 
 inline constexpr BuiltInSprite kBuiltInSprites[] = {
     {"white", MakeWhiteSprite, {0, 0, 0, 0}},

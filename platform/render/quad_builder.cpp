@@ -54,7 +54,7 @@ void QuadBuilder::Emit(const QuadCorners& c, uint32_t color, glm::vec4 fill, flo
 void QuadBuilder::AddUiQuad(const UiQuad& quad) {
   const UiRect& r = quad.rect;
   if (r.width <= 0 || r.height <= 0 || quad.color.a <= 0) return;
-  if (quad.fill != FillMethod::None && quad.fillAmount <= 0) return;
+  if (quad.fill != QuadFill::None && quad.fillAmount <= 0) return;
   const SpriteInfo& sprite = sprites_.Info(quad.sprite);
   const SliceAxis xs =
       Slice(r.width, sprite.border.x, sprite.border.z, static_cast<float>(sprite.size.x),
@@ -120,7 +120,7 @@ void QuadBuilder::AddUiText(const UiText& text) {
   EmitGlyphs(origin, PackColor(text.color));
 }
 
-int QuadBuilder::WorldTextPixelSize(float height, float depth, const Camera& camera,
+int QuadBuilder::WorldTextPixelSize(float height, float depth, const ViewCamera& camera,
                                     float viewportHeight) {
   const float pixelsPerUnit =
       viewportHeight /
@@ -132,7 +132,8 @@ int QuadBuilder::WorldTextPixelSize(float height, float depth, const Camera& cam
   return kWorldTextSizes[std::size(kWorldTextSizes) - 1];
 }
 
-void QuadBuilder::AddWorldText(const WorldText& text, const Camera& camera, glm::vec2 viewport) {
+void QuadBuilder::AddWorldText(const WorldText& text, const ViewCamera& camera,
+                               glm::vec2 viewport) {
   if (text.text.empty() || text.height <= 0 || text.color.a <= 0) return;
   const float depth = camera.WorldToLocal(text.position).z;
   if (depth <= camera.nearPlane) return;

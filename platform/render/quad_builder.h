@@ -8,11 +8,11 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/glyph_cache.h"
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/text_layout.h"
+#include "platform/render/view_camera.h"
 
 namespace squall {
 
@@ -39,12 +39,12 @@ class QuadBuilder {
   void AddUiQuad(const UiQuad& quad);
   void AddUiText(const UiText& text);
   // World text faces the camera; it is rasterised at a size near its size on screen.
-  void AddWorldText(const WorldText& text, const Camera& camera, glm::vec2 viewport);
+  void AddWorldText(const WorldText& text, const ViewCamera& camera, glm::vec2 viewport);
   void AddBlobShadow(const BlobShadow& blob);
 
   // The glyph size world text of `height` is rasterised at, seen at `depth` in front of the
   // camera: the smallest standard size at or above its height on screen.
-  static int WorldTextPixelSize(float height, float depth, const Camera& camera,
+  static int WorldTextPixelSize(float height, float depth, const ViewCamera& camera,
                                 float viewportHeight);
 
  private:

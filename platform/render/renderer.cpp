@@ -36,7 +36,7 @@ std::string FindFont(const RendererSettings& settings) {
   return std::filesystem::exists(shipped) ? shipped : kSystemFont;
 }
 
-GlTexture MakeTexture(GLint internalFormat, GLenum format, const Image& image) {
+GlTexture MakeTexture(GLint internalFormat, GLenum format, const PixelImage& image) {
   GlTexture texture = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, texture.Id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -53,7 +53,7 @@ GlTexture MakeTexture(GLint internalFormat, GLenum format, const Image& image) {
 glm::vec3 ShadowCenter(const DrawList& list) {
   const ShadowSettings& s = list.shadows;
   if (!s.followCamera) return s.center;
-  const Camera& camera = list.camera;
+  const ViewCamera& camera = list.camera;
   const glm::vec3 forward = camera.Forward();
   float reach = s.radius;
   if (forward.y < -0.05f) reach = std::min(-camera.position.y / forward.y, s.radius * 2.0f);
@@ -121,7 +121,7 @@ std::string Renderer::Impl::Open(const RendererSettings& s) {
 
 FrameUniforms Renderer::Impl::Frame(const DrawList& list, glm::ivec2 size, bool shadows) const {
   FrameUniforms frame;
-  const Camera& camera = list.camera;
+  const ViewCamera& camera = list.camera;
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
   frame.viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
   frame.cameraPosition = camera.position;
@@ -188,13 +188,13 @@ void Renderer::Impl::UploadAtlases() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   int first = 0, end = 0;
   if (glyphs->TakeDirtyRows(first, end)) {
-    const Image& atlas = glyphs->Atlas();
+    const PixelImage& atlas = glyphs->Atlas();
     glBindTexture(GL_TEXTURE_2D, glyphTexture.Id());
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.width, end - first, GL_RED, GL_UNSIGNED_BYTE,
                     atlas.At(0, first));
   }
   if (sprites->TakeDirty()) {
-    const Image& page = sprites->Pixels();
+    const PixelImage& page = sprites->Pixels();
     glBindTexture(GL_TEXTURE_2D, spriteTexture.Id());
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_RGBA, GL_UNSIGNED_BYTE,
                     page.pixels.data());
@@ -284,7 +284,7 @@ SpriteResult Renderer::LoadSprite(std::string_view name, const std::string& path
     result.error = path + ": the renderer is not open";
     return result;
   }
-  Image image;
+  PixelImage image;
   result.error = LoadPng(path, image);
   if (result.error.empty()) result.id = impl_->sprites->Add(name, image, border, result.error);
   return result;
@@ -327,10 +327,10 @@ void Renderer::Finish() const {
   glFinish();
 }
 
-Image Renderer::ReadPixels() const {
+PixelImage Renderer::ReadPixels() const {
   const glm::ivec2 size = impl_->framebufferSize;
   if (size.x <= 0 || size.y <= 0) return {};
-  Image image(size.x, size.y, 4);
+  PixelImage image(size.x, size.y, 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());

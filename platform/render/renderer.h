@@ -9,7 +9,7 @@
 
 #include "platform/model/mesh_data.h"
 #include "platform/render/draw_list.h"
-#include "platform/render/image.h"
+#include "platform/render/pixel_image.h"
 #include "platform/render/render_stats.h"
 #include "platform/render/sprite_id.h"
 
@@ -71,7 +71,7 @@ class Renderer {
   void Finish() const;
 
   // Exactly what was drawn, top row first (as image files store it). Call before swapping.
-  Image ReadPixels() const;
+  PixelImage ReadPixels() const;
   // ReadPixels saved as a PNG; returns an error naming the file, or an empty string.
   std::string SavePng(const std::string& path) const;
 

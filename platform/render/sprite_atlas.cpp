@@ -20,7 +20,7 @@ SpriteAtlas::SpriteAtlas(int pageSize) : page_(pageSize, pageSize, 4), packer_(p
     Add(sprite.name, sprite.make(), sprite.border, ignored);
 }
 
-SpriteId SpriteAtlas::Add(std::string_view name, const Image& rgba, glm::vec4 border,
+SpriteId SpriteAtlas::Add(std::string_view name, const PixelImage& rgba, glm::vec4 border,
                           std::string& error) {
   if (rgba.Empty() || rgba.channels != 4) {
     error = std::string(name) + ": sprite image is empty or not RGBA";
@@ -35,7 +35,7 @@ SpriteId SpriteAtlas::Add(std::string_view name, const Image& rgba, glm::vec4 bo
   Blit(rgba, *corner);
   const float page = static_cast<float>(page_.width);
   SpriteInfo info;
-  // Image rows run top first, the atlas is uploaded as is, so v grows downwards in the page.
+  // PixelImage rows run top first, the atlas is uploaded as is, so v grows downwards in the page.
   info.uvMin = glm::vec2(corner->x, corner->y + rgba.height) / page;
   info.uvMax = glm::vec2(corner->x + rgba.width, corner->y) / page;
   info.size = {rgba.width, rgba.height};
@@ -53,7 +53,7 @@ SpriteId SpriteAtlas::Add(std::string_view name, const Image& rgba, glm::vec4 bo
   return id;
 }
 
-void SpriteAtlas::Blit(const Image& rgba, glm::ivec2 corner) {
+void SpriteAtlas::Blit(const PixelImage& rgba, glm::ivec2 corner) {
   for (int y = -1; y <= rgba.height; ++y) {
     const int sy = std::clamp(y, 0, rgba.height - 1);
     for (int x = -1; x <= rgba.width; ++x) {

@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/render/image.h"
+#include "platform/render/pixel_image.h"
 #include "platform/render/shelf_packer.h"
 #include "platform/render/sprite_id.h"
 
@@ -31,20 +31,20 @@ class SpriteAtlas {
 
   // Adds (or replaces the pixels' owner of) a named sprite; None with `error` set when the page
   // is full or the image is empty.
-  SpriteId Add(std::string_view name, const Image& rgba, glm::vec4 border, std::string& error);
+  SpriteId Add(std::string_view name, const PixelImage& rgba, glm::vec4 border, std::string& error);
   SpriteId Find(std::string_view name) const;
   // The white sprite for an unknown id, so a stale id draws a plain quad rather than garbage.
   const SpriteInfo& Info(SpriteId id) const;
   size_t Count() const { return sprites_.size(); }
 
-  const Image& Pixels() const { return page_; }
+  const PixelImage& Pixels() const { return page_; }
   // True once after any sprite was added.
   bool TakeDirty();
 
  private:
-  void Blit(const Image& rgba, glm::ivec2 corner);
+  void Blit(const PixelImage& rgba, glm::ivec2 corner);
 
-  Image page_;
+  PixelImage page_;
   ShelfPacker packer_;
   std::vector<SpriteInfo> sprites_;
   std::map<std::string, SpriteId, std::less<>> names_;

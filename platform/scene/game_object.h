@@ -109,8 +109,15 @@ T* GameObject::AddComponent() {
 
 template <class T>
 T* GameObject::GetComponent() const {
+  // Most lookups name a component's exact type: compare type records before paying for RTTI.
+  const ComponentType* exact = &ComponentTypes::Of<T>();
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (&c->type() == exact) return static_cast<T*>(c.get());
+  }
+  if constexpr (!std::is_final_v<T>) {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
   }
   return nullptr;
 }

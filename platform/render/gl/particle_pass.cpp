@@ -39,7 +39,7 @@ std::string ParticlePass::Open() {
 }
 
 void ParticlePass::Build(const std::vector<ParticleBatch>& batches, const SpriteAtlas& sprites,
-                         const Camera& camera, RenderStats& stats) {
+                         const ViewCamera& camera, RenderStats& stats) {
   staged_.clear();
   additive_.clear();
   order_.clear();

@@ -14,13 +14,13 @@
 
 namespace squall {
 
-// Camera-facing particle sprites. Blended particles of every batch are sorted far to near and
+// ViewCamera-facing particle sprites. Blended particles of every batch are sorted far to near and
 // drawn in one call, additive ones in a second (their order does not matter).
 class ParticlePass {
  public:
   std::string Open();
   void Build(const std::vector<ParticleBatch>& batches, const SpriteAtlas& sprites,
-             const Camera& camera, RenderStats& stats);
+             const ViewCamera& camera, RenderStats& stats);
   void Draw(const FrameUniforms& frame, RenderStats& stats);
 
  private:

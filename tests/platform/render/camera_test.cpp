@@ -1,4 +1,4 @@
-#include "platform/render/camera.h"
+#include "platform/render/view_camera.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,8 +10,8 @@ namespace {
 
 constexpr glm::vec2 kViewport{800, 600};
 
-TEST(Camera, WorldToScreenFollowsTheAxesOfTheSceneData) {
-  Camera camera;  // at the origin, looking along +z
+TEST(ViewCamera, WorldToScreenFollowsTheAxesOfTheSceneData) {
+  ViewCamera camera;  // at the origin, looking along +z
   const glm::vec3 ahead = camera.WorldToScreen({0, 0, 10}, kViewport);
   EXPECT_NEAR(ahead.x, 400, 1e-3f);
   EXPECT_NEAR(ahead.y, 300, 1e-3f);
@@ -28,8 +28,8 @@ TEST(Camera, WorldToScreenFollowsTheAxesOfTheSceneData) {
   EXPECT_NEAR(camera.WorldToScreen({0, edge, 10}, kViewport).y, 600, 1e-2f);
 }
 
-TEST(Camera, WorldToScreenMatchesTheMatricesThatDraw) {
-  Camera camera;
+TEST(ViewCamera, WorldToScreenMatchesTheMatricesThatDraw) {
+  ViewCamera camera;
   camera.position = {3, 7, -9};
   camera.rotation = LookRotation(glm::vec3(1, -4, 10));
   camera.fovDegrees = 50;
@@ -46,9 +46,9 @@ TEST(Camera, WorldToScreenMatchesTheMatricesThatDraw) {
   }
 }
 
-TEST(Camera, LookRotationTurnsForwardAndKeepsUpUp) {
+TEST(ViewCamera, LookRotationTurnsForwardAndKeepsUpUp) {
   const glm::quat q = LookRotation(glm::vec3(1, 0, 0));
-  Camera camera;
+  ViewCamera camera;
   camera.rotation = q;
   EXPECT_NEAR(glm::distance(camera.Forward(), glm::vec3(1, 0, 0)), 0, 1e-5f);
   EXPECT_NEAR(glm::distance(camera.Up(), glm::vec3(0, 1, 0)), 0, 1e-5f);
@@ -58,7 +58,7 @@ TEST(Camera, LookRotationTurnsForwardAndKeepsUpUp) {
 }
 
 TEST(Frustum, KeepsWhatTheCameraSeesAndDropsTheRest) {
-  Camera camera;
+  ViewCamera camera;
   const Frustum f = Frustum::FromMatrix(camera.ProjectionMatrix(4.0f / 3.0f) * camera.ViewMatrix());
   struct Case {
     glm::vec3 centre;

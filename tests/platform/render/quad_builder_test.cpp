@@ -80,7 +80,7 @@ TEST_F(QuadBuilderTest, SlicedSpritesKeepTheirCornersAndShrinkThemToFit) {
 TEST_F(QuadBuilderTest, FillsTravelWithTheQuadAndEmptyOnesAreSkipped) {
   UiQuad quad;
   quad.rect = {0, 0, 10, 10};
-  quad.fill = FillMethod::Radial360;
+  quad.fill = QuadFill::Radial360;
   quad.fillAmount = 0.3f;
   quad.fillOrigin = FillOrigin::Left;
   quad.fillClockwise = false;
@@ -139,7 +139,7 @@ TEST_F(QuadBuilderTest, TextShadowDoublesTheGlyphsUnderTheText) {
 }
 
 TEST_F(QuadBuilderTest, WorldTextFacesTheCameraAroundItsPosition) {
-  Camera camera;
+  ViewCamera camera;
   camera.position = {0, 5, -10};
   camera.rotation = LookRotation(glm::vec3(0, -5, 10));
   const glm::vec3 at{2, 1, 3};
@@ -162,7 +162,7 @@ TEST_F(QuadBuilderTest, WorldTextFacesTheCameraAroundItsPosition) {
 }
 
 TEST(QuadBuilderSizes, WorldTextIsRasterisedNearItsSizeOnScreen) {
-  Camera camera;  // 60° field of view
+  ViewCamera camera;  // 60° field of view
   struct Case {
     float height, depth;
     int size;

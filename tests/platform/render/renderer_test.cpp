@@ -26,7 +26,7 @@ struct Pixel {
   int r, g, b, a;
 };
 
-Pixel At(const Image& image, int x, int yFromBottom) {
+Pixel At(const PixelImage& image, int x, int yFromBottom) {
   const uint8_t* p = image.At(x, image.height - 1 - yFromBottom);
   return {p[0], p[1], p[2], p[3]};
 }
@@ -101,7 +101,7 @@ class RendererTest : public ::testing::Test {
     return list;
   }
 
-  Image Render(const DrawList& list) {
+  PixelImage Render(const DrawList& list) {
     renderer_->Draw(list, kSize);
     return renderer_->ReadPixels();
   }
@@ -196,7 +196,7 @@ class DemoScene {
     list.Add(
         UiQuad{{20, h - 50, 200, 26}, {0.5f, 0.5f}, 0, {0.1f, 0.1f, 0.12f, 0.6f}, rounded, 0.6f});
     UiQuad bar{{20, h - 50, 200, 26}, {0.5f, 0.5f}, 0, {0.35f, 0.85f, 0.4f, 1}, rounded, 0.6f};
-    bar.fill = FillMethod::Horizontal;
+    bar.fill = QuadFill::Horizontal;
     bar.fillAmount = 0.4f;
     bar.fillOrigin = FillOrigin::Left;
     list.Add(bar);
@@ -219,7 +219,7 @@ class DemoScene {
     list.Add(
         UiQuad{radial, {0.5f, 0.5f}, 0, {0.1f, 0.1f, 0.1f, 0.5f}, renderer.FindSprite("circle")});
     UiQuad countdown{radial, {0.5f, 0.5f}, 0, kFillGold, renderer.FindSprite("circle")};
-    countdown.fill = FillMethod::Radial360;
+    countdown.fill = QuadFill::Radial360;
     countdown.fillAmount = 0.25f;
     countdown.fillOrigin = FillOrigin::Top;
     list.Add(countdown);
@@ -256,7 +256,7 @@ class DemoScene {
 TEST_F(RendererTest, DemoSceneLooksRight) {
   DemoScene scene(*renderer_, Cube(), Model("ground"), Model("tree"), Model("house"),
                   Model("crate"), Model("rock"), Model("car"), Model("fence"), Model("lamp"));
-  const Image image = Render(scene.list);
+  const PixelImage image = Render(scene.list);
   const std::string path = ::testing::TempDir() + "squall_render_demo.png";
   ASSERT_EQ(SavePng(path, image), "");
   std::printf("demo scene written to %s\n", path.c_str());
@@ -298,12 +298,12 @@ TEST_F(RendererTest, ShadowFallsAwayFromTheLight) {
   const glm::vec3 light = glm::normalize(list.lighting.direction);
   const glm::vec3 away = glm::normalize(glm::vec3(light.x, 0, light.z));
   const glm::vec2 viewport{kSize};
-  auto groundBrightness = [&](const Image& image, glm::vec3 at) {
+  auto groundBrightness = [&](const PixelImage& image, glm::vec3 at) {
     const glm::vec3 s = list.camera.WorldToScreen(at, viewport);
     return Brightness(At(image, static_cast<int>(s.x), static_cast<int>(s.y)));
   };
   const glm::vec3 base{0, 0.01f, 6};
-  Image image = Render(list);
+  PixelImage image = Render(list);
   const int shaded = groundBrightness(image, base + away * 2.0f);
   const int lit = groundBrightness(image, base - away * 2.0f);
   EXPECT_LT(shaded + 60, lit);
@@ -321,7 +321,7 @@ TEST_F(RendererTest, FogHidesFarThingsAndBlobShadowsDarken) {
   const glm::vec3 far = list.camera.position + list.camera.Forward() * 80.0f;
   list.meshes.push_back({crate, Place(far - glm::vec3(0, 0.4f * 8, 0), 0, glm::vec3(8)), kBoxBlue});
   const glm::vec3 s = list.camera.WorldToScreen(far, glm::vec2(kSize));
-  const Image image = Render(list);
+  const PixelImage image = Render(list);
   EXPECT_TRUE(Near(At(image, static_cast<int>(s.x), static_cast<int>(s.y)),
                    glm::vec4(list.lighting.fogColor, 1), 3));
 }
@@ -361,14 +361,14 @@ TEST_F(RendererTest, SteadyFrameAllocatesNothing) {
 TEST_F(RendererTest, ReadPixelsPutsTheTopRowFirstAndSavesWhatWasDrawn) {
   DrawList list = EmptyList();
   list.Add(UiQuad{{0, 0, 20, 10}, {0.5f, 0.5f}, 0, kQuadRed});
-  const Image image = Render(list);
+  const PixelImage image = Render(list);
   ASSERT_EQ(image.width, kSize.x);
   ASSERT_EQ(image.height, kSize.y);
   EXPECT_TRUE(Near(At(image, 5, 5), kQuadRed));        // lower-left
   EXPECT_TRUE(Near(At(image, 5, kSize.y - 5), kSky));  // upper-left
   const std::string path = ::testing::TempDir() + "squall_read_pixels.png";
   ASSERT_EQ(renderer_->SavePng(path), "");
-  Image loaded;
+  PixelImage loaded;
   ASSERT_EQ(LoadPng(path, loaded), "");
   EXPECT_EQ(loaded.pixels, image.pixels);
 }
@@ -378,7 +378,7 @@ TEST_F(RendererTest, UnknownMeshesAndSpritesDrawSafely) {
   list.meshes.push_back({static_cast<MeshId>(999), Place({0, 0, 5})});
   list.meshes.push_back({renderer_->UploadMesh(MeshData{}), Place({0, 0, 5})});
   list.Add(UiQuad{{10, 10, 30, 30}, {0.5f, 0.5f}, 0, kQuadRed, static_cast<SpriteId>(12345)});
-  const Image image = Render(list);
+  const PixelImage image = Render(list);
   EXPECT_TRUE(Near(At(image, 25, 25), kQuadRed));  // an unknown sprite draws as white × colour
   EXPECT_EQ(renderer_->FindSprite("no-such-sprite"), SpriteId::None);
   const SpriteResult missing = renderer_->LoadSprite("x", "/nonexistent/x.png");
@@ -387,7 +387,7 @@ TEST_F(RendererTest, UnknownMeshesAndSpritesDrawSafely) {
 }
 
 TEST_F(RendererTest, LoadedSpritesDrawTheirPixels) {
-  Image checker(8, 8, 4);
+  PixelImage checker(8, 8, 4);
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       uint8_t* p = checker.At(x, y);
@@ -403,7 +403,7 @@ TEST_F(RendererTest, LoadedSpritesDrawTheirPixels) {
   EXPECT_EQ(renderer_->SpriteSize(sprite.id), glm::ivec2(8, 8));
   DrawList list = EmptyList();
   list.Add(UiQuad{{100, 100, 80, 80}, {0.5f, 0.5f}, 0, {1, 1, 1, 1}, sprite.id});
-  const Image image = Render(list);
+  const PixelImage image = Render(list);
   EXPECT_TRUE(Near(At(image, 140, 170), {1, 0, 0, 1}));  // the image's top stays on top
   EXPECT_TRUE(Near(At(image, 140, 110), {0, 0, 1, 1}));
 }
@@ -417,7 +417,7 @@ TEST_F(RendererTest, MeasureTextMatchesWhatIsDrawn) {
   DrawList list = EmptyList();
   list.Add(UiText{
       "Привет, world", {50, 200, 400, 40}, 24, {0, 0, 0, 1}, {HAlign::Left, VAlign::Middle}});
-  const Image image = Render(list);
+  const PixelImage image = Render(list);
   int inkLeft = kSize.x, inkRight = 0;
   for (int x = 40; x < 460; ++x) {
     for (int y = 200; y < 240; ++y) {

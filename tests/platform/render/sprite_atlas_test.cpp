@@ -11,7 +11,7 @@ namespace squall {
 namespace {
 
 // The alpha of a built-in sprite at a point given as a fraction of its size (0,0 = top-left).
-int AlphaAt(const Image& image, float fx, float fy) {
+int AlphaAt(const PixelImage& image, float fx, float fy) {
   const int x = std::min(image.width - 1, static_cast<int>(fx * static_cast<float>(image.width)));
   const int y = std::min(image.height - 1, static_cast<int>(fy * static_cast<float>(image.height)));
   return image.At(x, y)[3];
@@ -19,7 +19,7 @@ int AlphaAt(const Image& image, float fx, float fy) {
 
 struct ShapeCase {
   const char* name;
-  Image (*make)();
+  PixelImage (*make)();
   float fx, fy;
   int minAlpha, maxAlpha;
 };
@@ -28,7 +28,7 @@ class BuiltInSprites : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(BuiltInSprites, HaveTheirShapeInAlpha) {
   const ShapeCase& c = GetParam();
-  const Image image = c.make();
+  const PixelImage image = c.make();
   const int alpha = AlphaAt(image, c.fx, c.fy);
   EXPECT_GE(alpha, c.minAlpha);
   EXPECT_LE(alpha, c.maxAlpha);
@@ -69,7 +69,7 @@ TEST(SpriteAtlas, StartsWithEveryBuiltInWhiteFirst) {
 
 TEST(SpriteAtlas, CopiesPixelsWithExtrudedEdgesAndMapsUvsTopUp) {
   SpriteAtlas atlas(1024);
-  Image image(4, 2, 4);
+  PixelImage image(4, 2, 4);
   for (int x = 0; x < 4; ++x) {
     image.At(x, 0)[0] = 200;  // top row red
     image.At(x, 1)[2] = 200;  // bottom row blue
@@ -95,9 +95,9 @@ TEST(SpriteAtlas, CopiesPixelsWithExtrudedEdgesAndMapsUvsTopUp) {
 TEST(SpriteAtlas, RefusesWhatDoesNotFitAndFallsBackToWhite) {
   SpriteAtlas atlas(128);
   std::string error;
-  EXPECT_EQ(atlas.Add("huge", Image(200, 200, 4), glm::vec4(0), error), SpriteId::None);
+  EXPECT_EQ(atlas.Add("huge", PixelImage(200, 200, 4), glm::vec4(0), error), SpriteId::None);
   EXPECT_NE(error.find("huge"), std::string::npos);
-  EXPECT_EQ(atlas.Add("empty", Image(), glm::vec4(0), error), SpriteId::None);
+  EXPECT_EQ(atlas.Add("empty", PixelImage(), glm::vec4(0), error), SpriteId::None);
   const SpriteInfo& unknown = atlas.Info(static_cast<SpriteId>(777));
   EXPECT_EQ(unknown.uvMin, atlas.Info(SpriteId::White).uvMin);
 }
@@ -105,8 +105,8 @@ TEST(SpriteAtlas, RefusesWhatDoesNotFitAndFallsBackToWhite) {
 TEST(SpriteAtlas, AddingANameAgainReplacesTheSpriteUnderTheSameId) {
   SpriteAtlas atlas(1024);
   std::string error;
-  const SpriteId first = atlas.Add("icon", Image(8, 8, 4), glm::vec4(0), error);
-  const SpriteId second = atlas.Add("icon", Image(16, 16, 4), glm::vec4(2), error);
+  const SpriteId first = atlas.Add("icon", PixelImage(8, 8, 4), glm::vec4(0), error);
+  const SpriteId second = atlas.Add("icon", PixelImage(16, 16, 4), glm::vec4(2), error);
   EXPECT_EQ(first, second);
   EXPECT_EQ(atlas.Info(second).size, glm::ivec2(16, 16));
 }

@@ -7,14 +7,14 @@
 namespace squall {
 
 // An 8-bit image in memory, rows stored top row first (as image files store them).
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   int channels = 4;  // 1 (coverage) or 4 (RGBA)
   std::vector<uint8_t> pixels;
 
-  Image() = default;
-  Image(int width, int height, int channels);
+  PixelImage() = default;
+  PixelImage(int width, int height, int channels);
 
   uint8_t* At(int x, int y) { return pixels.data() + (y * width + x) * channels; }
   const uint8_t* At(int x, int y) const { return pixels.data() + (y * width + x) * channels; }
@@ -23,9 +23,9 @@ struct Image {
 };
 
 // Reads a PNG (or any format stb_image knows) as RGBA; returns an error naming the file.
-std::string LoadPng(const std::string& path, Image& out);
+std::string LoadPng(const std::string& path, PixelImage& out);
 
 // Writes the image as PNG; returns an error naming the file.
-std::string SavePng(const std::string& path, const Image& image);
+std::string SavePng(const std::string& path, const PixelImage& image);
 
 }  // namespace squall

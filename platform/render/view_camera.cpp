@@ -1,4 +1,4 @@
-#include "platform/render/camera.h"
+#include "platform/render/view_camera.h"
 
 #include <cmath>
 
@@ -6,20 +6,20 @@
 
 namespace squall {
 
-glm::mat4 Camera::ViewMatrix() const {
+glm::mat4 ViewCamera::ViewMatrix() const {
   const glm::mat4 inverseRotation = glm::mat4_cast(glm::conjugate(rotation));
   return glm::translate(inverseRotation, -position);
 }
 
-glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+glm::mat4 ViewCamera::ProjectionMatrix(float aspect) const {
   return glm::perspectiveLH_NO(glm::radians(fovDegrees), aspect, nearPlane, farPlane);
 }
 
-glm::vec3 Camera::WorldToLocal(glm::vec3 world) const {
+glm::vec3 ViewCamera::WorldToLocal(glm::vec3 world) const {
   return glm::conjugate(rotation) * (world - position);
 }
 
-glm::vec3 Camera::WorldToScreen(glm::vec3 world, glm::vec2 viewportSize) const {
+glm::vec3 ViewCamera::WorldToScreen(glm::vec3 world, glm::vec2 viewportSize) const {
   const glm::vec3 local = WorldToLocal(world);
   const float aspect = viewportSize.x / viewportSize.y;
   const float focal = 1.0f / std::tan(glm::radians(fovDegrees) * 0.5f);

@@ -10,7 +10,7 @@ namespace squall {
 // The view the world is drawn from. World and camera axes are those of the scene data: x right,
 // y up, z forward (left-handed). With the identity rotation the camera looks along +z; the
 // rotation turns the camera's own axes (x right, y up, z forward) into world directions.
-struct Camera {
+struct ViewCamera {
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   float fovDegrees = 60.0f;  // vertical field of view
@@ -23,7 +23,7 @@ struct Camera {
 
   // World to camera space (x right, y up, z forward).
   glm::mat4 ViewMatrix() const;
-  // Camera space to clip space, for a viewport of the given width / height.
+  // ViewCamera space to clip space, for a viewport of the given width / height.
   glm::mat4 ProjectionMatrix(float aspect) const;
 
   // The point's position in camera space: x right, y up, z = depth in front of the camera.

@@ -1,0 +1,30 @@
+#include "actors/camera_controller.h"
+
+#include <glm/common.hpp>
+
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
+
+namespace squall {
+
+void CameraController::DeclareFields(Fields<CameraController>& f) {
+  f.Setting("target", &CameraController::target)
+      .Setting("smooth", &CameraController::smooth)
+      .Setting("offset", &CameraController::offset);
+}
+
+void SmoothFollow(Transform& follower, const Transform& target, glm::vec3 offset, float smooth,
+                  float dt) {
+  const glm::vec3 goal = target.position() + offset;
+  const float t = glm::clamp(dt * smooth, 0.0f, 1.0f);
+  const glm::vec3 position = follower.position();
+  follower.SetPosition(position + (goal - position) * t);
+}
+
+// Only the position follows; the camera keeps the orientation the scene gave it.
+void CameraController::Update() {
+  if (!target) return;  // a scene without its target shows a still view, not a crash
+  SmoothFollow(*transform(), *target, offset, smooth, Time::deltaTime());
+}
+
+}  // namespace squall

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "platform/data/fields.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+
+namespace squall {
+
+class Transform;
+
+// Trails the player's tornado at an offset with exponential smoothing; the player's level-ups
+// scale the offset so the view pulls back as the tornado grows.
+class CameraController : public Component {
+ public:
+  static void DeclareFields(Fields<CameraController>& f);
+
+  Ref<Transform> target;
+  float smooth = 5.0f;
+  glm::vec3 offset{0.0f, 2.0f, -5.0f};
+
+  void Update() override;
+};
+
+// The trailing step shared by the camera and the name labels: moves `follower` toward
+// `target`'s position + `offset` by the fraction dt × smooth, clamped to 0…1, so a long enough
+// frame lands exactly on the goal.
+void SmoothFollow(Transform& follower, const Transform& target, glm::vec3 offset, float smooth,
+                  float dt);
+
+}  // namespace squall

@@ -1,0 +1,59 @@
+#include "actors/joystic_controller.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/input/input.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/rect_transform_utility.h"
+
+namespace squall {
+
+void JoysticController::DeclareFields(Fields<JoysticController>& f) {
+  f.State("_inputVector", &JoysticController::_inputVector)
+      .Computed("Instance", [](const JoysticController&) { return Instance; })
+      .Setting("ImgBg", &JoysticController::ImgBg);
+}
+
+void JoysticController::Start() {
+  // A joystick left over from a previous load of the scene reads empty, so the new one takes
+  // over; a living one is never replaced.
+  if (!Instance) Instance = this;
+}
+
+void JoysticController::OnPointerDown(const PointerEventData& eventData) {
+  if (RectTransform* background = ImgBg ? ImgBg->rectTransform() : nullptr) {
+    background->SetPosition({eventData.position.x, eventData.position.y, 0.0f});
+  }
+}
+
+void JoysticController::OnDrag(const PointerEventData& e) {
+  RectTransform* background = ImgBg ? ImgBg->rectTransform() : nullptr;
+  glm::vec2 local{0.0f};
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(background, e.position,
+                                                                e.pressEventCamera, local)) {
+    return;
+  }
+  const Rect area = background->rect();
+  const float lx = local.x / area.width;
+  const float ly = local.y / area.height;
+  // With the pivot at the background's lower-right corner this maps the rect onto -1..1 on
+  // both axes, its centre being the rest point.
+  glm::vec3 v{2.0f * lx + 1.0f, 0.0f, 2.0f * ly - 1.0f};
+  if (glm::length(v) > 1.0f) v = glm::normalize(v);
+  _inputVector = v;
+}
+
+void JoysticController::OnPointerUp(const PointerEventData& /*e*/) {
+  _inputVector = glm::vec3(0.0f);
+}
+
+float JoysticController::Horizontal() const {
+  return _inputVector.x != 0.0f ? _inputVector.x : Input::GetAxis("Horizontal");
+}
+
+float JoysticController::Vertical() const {
+  return _inputVector.z != 0.0f ? _inputVector.z : Input::GetAxis("Vertical");
+}
+
+}  // namespace squall

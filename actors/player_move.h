@@ -1,0 +1,27 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "platform/data/fields.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+
+namespace squall {
+
+class CharacterController;
+
+// Turns the joystick's deflection (or the keyboard axes) into motion of the player's tornado.
+class PlayerMove : public Component {
+ public:
+  static void DeclareFields(Fields<PlayerMove>& f);
+
+  float speed = 5.0f;
+  glm::vec3 moveDirection{0.0f, 0.0f, 1.0f};
+  Ref<CharacterController> characterController;
+
+  void Start() override;
+  void Update() override;
+  void Move();
+};
+
+}  // namespace squall

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+
+namespace squall {
+
+// Walks the running scene into the renderer's draw list each frame: the main camera and the
+// sun, every model (instanced by model), every particle effect, blob shadows under tornadoes,
+// 3D labels, the UI overlay and the developer overlay. Storage is kept between frames, so a
+// steady frame allocates nothing.
+class SceneDrawer {
+ public:
+  explicit SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
+
+  // Fills `list` from the scene for a drawable of `size` pixels.
+  void Build(DrawList& list, glm::ivec2 size);
+  // Adds the developer overlay (frame-time graph, draw calls, object counts) on top.
+  void AddOverlay(DrawList& list, glm::ivec2 size, float frameMs);
+
+ private:
+  MeshId MeshFor(int modelIndex);
+  SpriteId SpriteFor(std::string_view name);
+  void AddWorld(DrawList& list);
+  void AddUi(DrawList& list);
+
+  Renderer& renderer_;
+  std::vector<MeshId> meshes_;  // by model cache index
+  std::unordered_map<std::string, SpriteId> sprites_;
+  std::vector<std::string> overlayText_;
+  std::vector<float> frameTimes_;
+  size_t frameCursor_ = 0;
+};
+
+}  // namespace squall

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/frame_backend.h"
+#include "app/scene_drawer.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace squall {
+
+// The desktop (and phone) backend: an SDL window with a GL ES 3 context. Mouse and touch arrive
+// as pointer events, keys as key events; F11 toggles fullscreen, F1 the developer overlay. While
+// the window is minimised or the app is in the background, no frame runs and the clock stands.
+class WindowBackend : public FrameBackend {
+ public:
+  // Opens the window; returns a message when it can't (no display, no GL ES 3).
+  std::string Open(int width, int height);
+
+  bool PumpEvents() override;
+  float NextFrameTime(float fixedDt) override;
+  void Draw() override;
+  bool Screenshot(const std::string& path, std::string& error) override;
+  nlohmann::ordered_json StatsJson() const override;
+  void SetFixedStep(bool fixed) { fixedStep_ = fixed; }
+
+ private:
+  void Handle(const WindowEvent& e);
+  void WaitWhilePaused();
+
+  Window window_;
+  Renderer renderer_;
+  std::unique_ptr<SceneDrawer> drawer_;
+  DrawList list_;
+  bool paused_ = false;
+  bool quit_ = false;
+  bool overlay_ = false;
+  bool fixedStep_ = false;
+  bool textInput_ = false;
+  float lastFrameMs_ = 0.0f;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace squall

@@ -1,0 +1,19 @@
+#include "match_ui/match_ui_components.h"
+
+#include "match_ui/complite_panel.h"
+#include "match_ui/panel_win.h"
+#include "match_ui/row_control.h"
+#include "match_ui/ui_manager.h"
+#include "platform/data/fields.h"
+
+namespace squall {
+
+void RegisterMatchUiComponents() {
+  // After the match manager, so the HUD's first frame reads a set-up match.
+  RegisterComponent<UIManager>("UIManager", -40);
+  RegisterComponent<ComplitePanel>("ComplitePanel");
+  RegisterComponent<RowControl>("RowControl");
+  RegisterComponent<PanelWin>("PanelWin");
+}
+
+}  // namespace squall

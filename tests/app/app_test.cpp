@@ -1,0 +1,252 @@
+// The squall binary as a person or a script drives it: options, scripts, reports, exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/script.h"
+
+namespace squall {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+class AppRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("squall-app-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult Run(const std::string& args) {
+    // The data folder goes last: `squall prefs ...` must start with its command word.
+    const std::string command = std::string(SQUALL_BINARY) + " " + args + " --data-dir " +
+                                (dir_ / "data").string() + " 2>&1";
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+      result.output.append(buffer.data(), n);
+    }
+    const int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path) << content;
+    return path.string();
+  }
+
+  nlohmann::json ReadJson(const std::string& name) {
+    std::ifstream in(dir_ / name);
+    return nlohmann::json::parse(in);
+  }
+
+  static std::string Fixture(const std::string& name) {
+    return std::string(SQUALL_APP_FIXTURES) + "/" + name;
+  }
+
+  fs::path dir_;
+};
+
+const nlohmann::json* FindObject(const nlohmann::json& report, const std::string& path) {
+  for (const auto& o : report["objects"]) {
+    if (o["path"] == path) return &o;
+  }
+  return nullptr;
+}
+
+TEST_F(AppRun, HeadlessRunWritesReportWithSettings) {
+  const RunResult r = Run("--headless --scene-file " + Fixture("small.json") +
+                          " --frames 10 --dt 0.0166 --report " + (dir_ / "r.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json report = ReadJson("r.json");
+  EXPECT_EQ(report["frame"], 10);
+  EXPECT_NEAR(report["time"].get<double>(), 0.166, 1e-4);
+  EXPECT_EQ(report["scene"], "small");
+  const nlohmann::json* child = FindObject(report, "World/Child");
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE((*child)["activeSelf"].get<bool>());
+  EXPECT_EQ((*child)["components"][0]["fields"]["position"], nlohmann::json({1.0, 3.0, 3.0}));
+  const nlohmann::json* camera = FindObject(report, "Main Camera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ((*camera)["components"][1]["type"], "Camera");
+  EXPECT_EQ((*camera)["components"][1]["fields"]["fieldOfView"], 50.0);
+}
+
+struct BadRun {
+  const char* name;
+  std::string args;
+  int exitCode;
+  std::string message;
+};
+
+TEST_F(AppRun, BadInputStopsWithOneClearMessage) {
+  const std::string scenes[][2] = {
+      {"syntax.json", R"({"objects": [{"name": "a",}]})"},
+      {"type.json", R"({"objects": [{"name": "a", "components": [{"type": "Nope"}]}]})"},
+      {"setting.json",
+       R"({"objects": [{"name": "a", "components": [{"type": "Camera", "zoom": 2}]}]})"},
+      {"value.json",
+       R"({"objects": [{"name": "a", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})"},
+  };
+  for (const auto& [file, content] : scenes) Write(file, content);
+  Write("bad.script", "at 1 click Canvas/Button\nat two quit\n");
+  Write("unknown.script", "at 1 dance\n");
+  const std::string d = dir_.string() + "/";
+  const BadRun cases[] = {
+      {"unknown option", "--headless --bogus", 2, "unknown option '--bogus'"},
+      {"missing value", "--headless --frames", 2, "option --frames expects"},
+      {"bad number", "--headless --dt fast", 2, "option --dt expects seconds per frame"},
+      {"bad language", "--lang de", 2, "option --lang expects ru or en"},
+      {"script time", "--headless --script " + d + "bad.script", 2,
+       "bad.script:2: 'two' is not a time"},
+      {"script command", "--headless --script " + d + "unknown.script", 2,
+       "unknown.script:1: unknown command 'dance'"},
+      {"syntax error", "--headless --scene-file " + d + "syntax.json", 3,
+       "syntax.json: line 1, column"},
+      {"unknown type", "--headless --scene-file " + d + "type.json", 3,
+       "type.json: /objects/0/components/0/type: unknown component type 'Nope'"},
+      {"unknown setting", "--headless --scene-file " + d + "setting.json", 3,
+       "setting.json: /objects/0/components/0/zoom: unknown setting 'zoom' of Camera"},
+      {"wrong type", "--headless --scene-file " + d + "value.json", 3,
+       "value.json: /objects/0/components/0/fieldOfView: expected a number"},
+      {"missing scene", "--headless --scene Nowhere", 3, "scene 'Nowhere' does not exist"},
+      {"unsafe scene name", "--headless --scene ../etc", 3, "scene name '../etc' is not valid"},
+  };
+  for (const BadRun& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << "\n" << r.output;
+  }
+}
+
+TEST_F(AppRun, ScriptLinesRunAtTheirTimeAndQuitStillReports) {
+  const std::string script = Write("s.script",
+                                   "# comment\n"
+                                   "at frame 5 report " +
+                                       (dir_ / "at5.json").string() +
+                                       "\n"
+                                       "at 0.5 quit\n");
+  const RunResult r =
+      Run("--headless --scene-file " + Fixture("small.json") + " --dt 0.1 --frames 100 --script " +
+          script + " --report " + (dir_ / "end.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadJson("at5.json")["frame"], 4);  // written before frame 5 runs
+  EXPECT_EQ(ReadJson("end.json")["frame"], 4);  // the frame reaching 0.5 s never ran
+}
+
+TEST_F(AppRun, PrefsToolsRoundTripAndReport) {
+  struct Step {
+    std::string args;
+    int exitCode;
+    std::string output;
+  };
+  const Step steps[] = {
+      {"prefs get GameCount --type int", 1, "Такого ключа не существует"},
+      {"prefs set GameCount 7 --type int", 0, "Ключ создан"},
+      {"prefs get GameCount --type int", 0, "7"},
+      {"prefs set PlayerNamer Вася --type string", 0, "Ключ создан"},
+      {"prefs set RColor 0.25 --type float", 0, "Ключ создан"},
+      {"prefs list", 0, "GameCount\tint\t7\nPlayerNamer\tstring\tВася\nRColor\tfloat\t0.25\n"},
+      {"prefs set GameCount seven --type int", 2, "not a 32-bit integer"},
+      {"prefs delete GameCount", 0, "Ключ удалён"},
+      {"prefs delete GameCount", 1, "Такого ключа не существует"},
+      {"prefs frobnicate", 2, "unknown or incomplete command"},
+  };
+  for (const Step& s : steps) {
+    const RunResult r = Run(s.args);
+    EXPECT_EQ(r.exitCode, s.exitCode) << s.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(s.output), std::string::npos) << s.args << "\n" << r.output;
+  }
+  const RunResult r = Run("--headless --scene-file " + Fixture("small.json") +
+                          " --frames 1 --report " + (dir_ / "r.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadJson("r.json")["prefs"]["PlayerNamer"], "Вася");
+}
+
+TEST_F(AppRun, BrokenStoreIsMovedAsideAndTheGameRuns) {
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "prefs.db") << "this is not a database, just bytes";
+  const RunResult r = Run("--headless --scene-file " + Fixture("small.json") +
+                          " --frames 2 --report " + (dir_ / "r.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  bool movedAside = false;
+  for (const auto& entry : fs::directory_iterator(dir_ / "data")) {
+    movedAside = movedAside || entry.path().filename().string().starts_with("prefs.db.corrupt-");
+  }
+  EXPECT_TRUE(movedAside);
+  bool logged = false;
+  const nlohmann::json report = ReadJson("r.json");
+  for (const auto& line : report["log"]) {
+    logged = logged || (line["level"] == "error" &&
+                        line["text"].get<std::string>().find("prefs.db") != std::string::npos);
+  }
+  EXPECT_TRUE(logged);
+}
+
+TEST(OptionsParse, TableOfGoodLines) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool (*check)(const Options&);
+  };
+  const Case cases[] = {
+      {{"squall", "--headless"}, [](const Options& o) { return o.headless && o.scene.empty(); }},
+      {{"squall", "--scene", "Arena", "--seed", "7", "--dt", "0.0166"},
+       [](const Options& o) { return o.scene == "Arena" && *o.seed == 7 && *o.dt > 0.0165f; }},
+      {{"squall", "--seconds", "130", "--autoplay", "--lang", "ru"},
+       [](const Options& o) { return *o.seconds == 130.0 && o.autoplay && *o.lang == "ru"; }},
+      {{"squall", "prefs", "list", "--data-dir", "/tmp/x"},
+       [](const Options& o) { return o.prefsCommand.size() == 2 && o.dataDir == "/tmp/x"; }},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r =
+        ParseOptions(static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()));
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(c.check(*r.options)) << c.argv[1];
+  }
+}
+
+TEST(ScriptParse, FrameAndTimeLinesAndErrors) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("at frame 3 key-down R\n\n# note\nat 1.5 type Привет мир\n", "s", error))
+      << error;
+  ASSERT_EQ(script.lines().size(), 2u);
+  EXPECT_TRUE(script.lines()[0].byFrame);
+  EXPECT_EQ(script.lines()[0].frame, 3u);
+  EXPECT_EQ(script.lines()[1].rest, "Привет мир");
+  const std::pair<const char*, const char*> bad[] = {
+      {"click X\n", "s:1: a line starts with 'at SECONDS'"},
+      {"at frame x quit\n", "s:1: expected a frame number"},
+      {"at 1 down 10\n", "s:1: usage: at TIME down X Y"},
+      {"at 1 axis Horizontal fast\n", "s:1: axis value must be a number or 'off'"},
+      {"at 1 quit now\n", "s:1: usage: at TIME quit"},
+  };
+  for (const auto& [text, message] : bad) {
+    EXPECT_FALSE(script.Parse(text, "s", error)) << text;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace squall

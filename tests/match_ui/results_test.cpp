@@ -1,0 +1,167 @@
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "actors/player_controller.h"
+#include "core/game_manager.h"
+#include "fake_http_server.h"
+#include "frontend/connecting_server.h"
+#include "match_scene.h"
+#include "match_ui/complite_panel.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/web/web_leaderboard.h"
+
+namespace squall {
+namespace {
+
+using testing::FakeHttpServer;
+
+std::string Board(std::initializer_list<std::pair<const char*, int>> entries) {
+  std::string body = R"({"entries": [)";
+  const char* separator = "";
+  for (const auto& [name, score] : entries) {
+    body += separator + std::string(R"({"name": ")") + name + R"(", "score": )" +
+            std::to_string(score) + "}";
+    separator = ", ";
+  }
+  return FakeHttpServer::Reply(200, body + "]}");
+}
+
+// The results scene with its board served by `server`.
+struct ResultsScene : MatchScene {
+  explicit ResultsScene(const std::string& boardUrl)
+      : MatchScene("Results", [&] { WebLeaderboard::SetServiceOverride(boardUrl); }) {
+    Frame();
+  }
+  ~ResultsScene() { WebLeaderboard::SetServiceOverride(""); }
+
+  // Sends a score and runs frames until the board's reply has `count` entries; a bounded wait
+  // for the loopback service, not a timing check.
+  bool ReceiveBoard(size_t count) {
+    gm().dl->AddScore("Me", 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (gm().dl->ToListHighToLow().size() != count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      Frame();
+    }
+    return true;
+  }
+  void OpenGlobal() {
+    Object("Canvas/Global")->SetActive(true);
+    for (int i = 0; i < 8; ++i) Frame();  // past the rows' 0.1 s
+  }
+  GameObject* GlobalRow(int i) const { return Object("Canvas/Global/Row" + std::to_string(i)); }
+  std::string GlobalText(int i, const char* cell) const {
+    return TextAt("Canvas/Global/Row" + std::to_string(i) + "/" + cell);
+  }
+};
+
+struct Tornado {
+  const char* name;
+  int countItems;
+};
+
+// Tornadoes in ranked order; the local table has five rows.
+const std::vector<Tornado> kRankings[] = {
+    {{"Me", 7}, {"Jan", 3}, {"Zit", 1}},
+    {{"Jan", 4}, {"Me", 4}},
+    {{"A", 5}, {"B", 4}, {"C", 3}, {"D", 2}, {"E", 1}},
+};
+
+TEST(ComplitePanelTest, SetLeaderFillsOneRowPerTornado) {
+  for (const auto& ranking : kRankings) {
+    SCOPED_TRACE(ranking.size());
+    ResultsScene s(testing::FakeHttpServer({}).Url());
+    std::vector<Ref<Stats>> players;
+    for (size_t i = 0; i < ranking.size(); ++i) {
+      GameObject* o = GameObject::Create(ranking[i].name);
+      auto* tornado = o->AddComponent<PlayerController>();
+      tornado->playerName = ranking[i].name;
+      tornado->countItems = ranking[i].countItems;
+      players.emplace_back(tornado);
+    }
+    s.gm().playersOnScene = players;
+    ComplitePanel::singleton->SetLeader();
+    for (size_t i = 0; i < 5; ++i) {
+      const std::string row = "Canvas/Complete/Rows/Row" + std::to_string(i);
+      const bool filled = i < ranking.size();
+      EXPECT_EQ(s.TextAt(row + "/PlayerName"), filled ? ranking[i].name : "-") << row;
+      EXPECT_EQ(s.TextAt(row + "/Lvl"), filled ? std::to_string(ranking[i].countItems) : "-");
+    }
+  }
+}
+
+// The continue button replays the same location through the connecting screen, whose bar of
+// the fresh copy starts from 0 again.
+TEST(ComplitePanelTest, ContinueReplaysThroughTheConnectingScreen) {
+  FakeHttpServer server({});
+  ResultsScene s(server.Url());
+  std::vector<std::string> loads;
+  s.engine.sceneLoaded.AddListener([&](const std::string& name) { loads.push_back(name); });
+  ASSERT_EQ(s.Click("Canvas/Complete/Continue"), "");
+  EXPECT_FALSE(s.Object("Canvas/Complete")->activeSelf());
+  EXPECT_TRUE(s.Object("Canvas/Connecting")->activeSelf());
+  for (int i = 0; i < 10 && loads.empty(); ++i) s.Frame();
+  ASSERT_EQ(loads, std::vector<std::string>{"Results"});
+  EXPECT_TRUE(s.Object("Canvas/Complete")->activeSelf());
+  EXPECT_FALSE(s.Object("Canvas/Connecting")->activeSelf());
+  EXPECT_EQ(s.Object("Canvas/Connecting/Bar")->GetComponent<Image>()->fillAmount(), 0.0f);
+}
+
+TEST(RowControlTest, ThreeEntriesForTenRows) {
+  FakeHttpServer server({Board({{"Ann", 30}, {"Bob", 20}, {"Cid", 10}}),
+                         Board({{"Dan", 50}, {"Ann", 30}, {"Bob", 20}, {"Cid", 10}, {"Eve", 5}})});
+  ResultsScene s(server.Url());
+  ASSERT_TRUE(s.ReceiveBoard(3));
+  s.OpenGlobal();
+  const char* names[] = {"Ann", "Bob", "Cid"};
+  const char* scores[] = {"30", "20", "10"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(s.GlobalRow(i)->activeSelf()) << i;
+    EXPECT_EQ(s.GlobalText(i, "Name"), names[i]);
+    EXPECT_EQ(s.GlobalText(i, "Score"), scores[i]);
+  }
+  for (int i = 3; i < 10; ++i) EXPECT_FALSE(s.GlobalRow(i)->activeSelf()) << i;
+
+  // More entries arrive; the rows that hid themselves are not woken by opening the table again.
+  s.Object("Canvas/Global")->SetActive(false);
+  ASSERT_TRUE(s.ReceiveBoard(5));
+  s.OpenGlobal();
+  EXPECT_EQ(s.GlobalText(0, "Name"), "Dan");
+  EXPECT_EQ(s.GlobalText(0, "Score"), "50");
+  EXPECT_EQ(s.GlobalText(2, "Name"), "Bob");
+  for (int i = 3; i < 10; ++i) EXPECT_FALSE(s.GlobalRow(i)->activeSelf()) << i;
+}
+
+// Opened before the service has answered, the table is empty for the rest of the scene.
+TEST(RowControlTest, BoardNotArrivedHidesEveryRow) {
+  FakeHttpServer server({Board({{"Ann", 30}})});
+  ResultsScene s(server.Url());
+  s.OpenGlobal();
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.GlobalRow(i)->activeSelf()) << i;
+  s.Object("Canvas/Global")->SetActive(false);
+  ASSERT_TRUE(s.ReceiveBoard(1));
+  s.OpenGlobal();
+  EXPECT_FALSE(s.GlobalRow(0)->activeSelf());
+}
+
+// A row shows its entry only 0.1 s after it was enabled.
+TEST(RowControlTest, ShowsItsEntryAfterATenthOfASecond) {
+  FakeHttpServer server({Board({{"Ann", 30}})});
+  ResultsScene s(server.Url());
+  ASSERT_TRUE(s.ReceiveBoard(1));
+  s.Object("Canvas/Global")->SetActive(true);
+  for (int i = 0; i < 5; ++i) s.Frame();  // 0.083 s
+  EXPECT_EQ(s.GlobalText(0, "Name"), "");
+  EXPECT_TRUE(s.GlobalRow(1)->activeSelf());
+  s.Frame();
+  s.Frame();
+  EXPECT_EQ(s.GlobalText(0, "Name"), "Ann");
+  EXPECT_FALSE(s.GlobalRow(1)->activeSelf());
+}
+
+}  // namespace
+}  // namespace squall
