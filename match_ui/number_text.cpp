@@ -11,7 +11,10 @@ std::string GeneralNumberText(float value) {
 }
 
 std::string ClockPartText(int value) {
-  return value <= 9 ? "0" + std::to_string(value) : std::to_string(value);
+  // Written without operator+ on a temporary, which GCC 12 at -O3 misreads as an overlap.
+  std::string text = std::to_string(value);
+  if (value <= 9) text.insert(text.begin(), '0');
+  return text;
 }
 
 }  // namespace squall

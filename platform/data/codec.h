@@ -128,7 +128,7 @@ struct Codec<glm::vec4> {
   static bool Read(glm::vec4& v, const nlohmann::json& j, LoadContext& ctx,
                    const std::string& path) {
     if (j.is_array() && j.size() == 3) {
-      glm::vec3 rgb;
+      glm::vec3 rgb(0.0f);
       if (!VecCodec<3>::Read(rgb, j, ctx, path)) return false;
       v = glm::vec4(rgb, 1.0f);
       return true;

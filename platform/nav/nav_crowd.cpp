@@ -259,6 +259,8 @@ bool NavCrowd::SetDestination(int id, glm::vec3 goal, std::string* error) {
   glm::vec3 snapped{};
   dtPolyRef ref = 0;
   if (!Snap(*crowd_, settings_.searchExtents, goal, &snapped, &ref)) {
+    // Bots may ask for an unreachable goal every frame: build the message only when wanted.
+    if (error == nullptr) return false;
     return Fail(error, "NavCrowd::SetDestination: no walkable point near " + Text(goal) +
                            " (within " + Text(settings_.searchExtents) + ")");
   }

@@ -23,6 +23,7 @@ void Collider::OnEnable() {
     if (!shape_.valid()) return;
     physics.world().SetTrigger(shape_, isTrigger);
     physics.Register(this);
+    WatchMoves(true);
   } else {
     physics.world().SetEnabled(shape_, true);
     SyncPose();
@@ -46,7 +47,18 @@ void Collider::Release() {
   PhysicsWorld& physics = PhysicsWorld::Get();
   physics.world().Remove(shape_);
   physics.Unregister(this);
+  WatchMoves(false);
   shape_ = {};
+}
+
+// A parent's move dirties its children without touching them, so only the collider's own
+// transform needs watching: the dirt reaches it.
+void Collider::WatchMoves(bool watch) {
+  if (watch) {
+    transform()->AddMoveWatcher(objectId());
+  } else {
+    transform()->RemoveMoveWatcher(objectId());
+  }
 }
 
 void Collider::SyncPose() {

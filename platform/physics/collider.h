@@ -31,6 +31,7 @@ class Collider : public Component {
   virtual ColliderId CreateShape(const ColliderPose& pose) = 0;
   ColliderPose CurrentPose() const;
   void Release();
+  void WatchMoves(bool watch);
 
   ColliderId shape_;
   uint64_t syncedVersion_ = ~0ull;  // transform version the world last saw

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/object.h"
+#include "platform/scene/transform.h"
 
 namespace squall {
 
@@ -21,7 +23,26 @@ void PhysicsWorld::Unregister(Collider* collider) {
 }
 
 void PhysicsWorld::SyncPoses() {
-  for (Collider* c : colliders_) c->SyncPose();
+  const Engine* engine = Engine::Current();
+  // Once per phase of a frame: the scans at the end of the frame see where the every-frame
+  // steps moved everything. Outside a running frame (set-up, tests) every query syncs.
+  const uint64_t stamp =
+      engine != nullptr ? engine->frameCount() * 16 + static_cast<uint64_t>(engine->phase()) : 0;
+  if (engine != nullptr && engine->phase() != FramePhase::Idle && stamp == syncedStamp_) return;
+  syncedStamp_ = stamp;
+  SyncPosesNow();
+}
+
+void PhysicsWorld::SyncPosesNow() {
+  Transform::TakeMoved(moved_);
+  // Nobody asked for a long while (no queries): the list may name everything many times over.
+  if (moved_.size() > 2 * colliders_.size()) {
+    for (Collider* c : colliders_) c->SyncPose();
+    return;
+  }
+  for (ObjectId id : moved_) {
+    if (auto* c = static_cast<Collider*>(Object::Lookup(id))) c->SyncPose();
+  }
 }
 
 // Queries hand back object ids, not pointers: a collider destroyed since can't be reached.

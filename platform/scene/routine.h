@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -29,6 +30,11 @@ class Routine {
   struct promise_type {
     WaitKind wait = WaitKind::None;
     float seconds = 0.0f;
+
+    // Routine frames come from a free list, so restarting a routine in the middle of a match
+    // (a bot re-planning) allocates nothing once the list has warmed up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size);
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

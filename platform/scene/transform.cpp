@@ -10,8 +10,30 @@
 
 namespace squall {
 
+namespace {
+
+std::vector<ObjectId>& MovedList() {
+  static std::vector<ObjectId> moved;
+  return moved;
+}
+
+}  // namespace
+
 Transform::~Transform() {
   Detach();
+}
+
+void Transform::AddMoveWatcher(ObjectId watcher) {
+  moveWatchers_.push_back(watcher);
+}
+
+void Transform::RemoveMoveWatcher(ObjectId watcher) {
+  std::erase(moveWatchers_, watcher);
+}
+
+void Transform::TakeMoved(std::vector<ObjectId>& out) {
+  out.clear();
+  out.swap(MovedList());
 }
 
 void Transform::Detach() {
@@ -51,6 +73,7 @@ void Transform::MarkDirty() {
   if (dirty_) return;  // descendants are dirty already
   dirty_ = true;
   ++version_;
+  for (ObjectId watcher : moveWatchers_) MovedList().push_back(watcher);
   for (Transform* child : children_) child->MarkDirty();
 }
 

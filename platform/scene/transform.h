@@ -62,6 +62,12 @@ class Transform : public Component {
   // Grows whenever this transform's world placement may have changed (its own or an ancestor's
   // change), so a collision shape can tell when it must follow.
   uint64_t version() const { return version_; }
+  // Watchers (by id) are named in the moved list whenever this transform's world placement may
+  // have changed, so a collision world can follow the few shapes that moved, not all of them.
+  void AddMoveWatcher(ObjectId watcher);
+  void RemoveMoveWatcher(ObjectId watcher);
+  // Hands over (and empties) the ids named since the last call; may hold repeats.
+  static void TakeMoved(std::vector<ObjectId>& out);
 
   ~Transform() override;
 
@@ -78,6 +84,7 @@ class Transform : public Component {
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
+  std::vector<ObjectId> moveWatchers_;
 };
 
 }  // namespace squall

@@ -1,0 +1,103 @@
+// One headless frame of "Arena" mid-match with every component running, against the same scene
+// with ten times the props. The extra props stand in nine more copies of the arena's prop field
+// beside it: they exist, wait and get drawn by bots' random picks, but no tornado is near them,
+// so a scan that only looks at what is near costs the same.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+#include "bench/engine/allocation_counter.h"
+#include "platform/data/assets.h"
+#include "platform/data/scene_loader.h"
+#include "platform/device/log.h"
+#include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace squall {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 30 * 60;  // thirty seconds in: mid-match
+
+nlohmann::json ArenaWithPropCopies(int copies) {
+  std::ifstream in(std::string(SQUALL_SOURCE_DIR) + "/scenes/Arena.json");
+  nlohmann::json scene = nlohmann::json::parse(in);
+  for (auto& object : scene["objects"]) {
+    if (object.value("name", "") != "Props") continue;
+    const nlohmann::json original = object["children"];
+    for (int copy = 1; copy < copies; ++copy) {
+      for (nlohmann::json prop : original) {
+        prop["name"] = prop["name"].get<std::string>() + " copy " + std::to_string(copy);
+        prop["position"][0] = prop["position"][0].get<double>() + 180.0 * copy;
+        object["children"].push_back(prop);
+      }
+    }
+  }
+  return scene;
+}
+
+struct Match {
+  std::unique_ptr<Engine> engine;
+  size_t props = 0;
+
+  explicit Match(int copies) {
+    Log::SetEcho(0);
+    Preferences::Install(PreferenceStore::InMemory());
+    RegisterAllComponents();
+    Random::Seed(1);
+    Assets::SetRoot(std::string(SQUALL_SOURCE_DIR) + "/scenes");
+    engine = std::make_unique<Engine>();
+    SceneLoader loader(Assets::Root());
+    SceneLoadResult result = loader.LoadJson(ArenaWithPropCopies(copies), "Arena", "Arena.json");
+    if (!result.scene) {
+      std::fprintf(stderr, "%s\n", result.error.c_str());
+      std::abort();
+    }
+    engine->SwitchTo(std::move(result.scene));
+    Input::SetAxisOverride("Vertical", 1.0f);
+    for (int i = 0; i < kWarmUpFrames; ++i) Step(i);
+    for (const auto& o : engine->scene().objects()) props += o->CompareTag("Prop") ? 1 : 0;
+  }
+
+  // The player weaves, so it keeps meeting props and rivals.
+  void Step(int frame) {
+    Input::SetAxisOverride("Horizontal", (frame / 90) % 2 == 0 ? 0.7f : -0.7f);
+    engine->RunFrame(kDt);
+  }
+};
+
+void Frame(benchmark::State& state) {
+  Match match(static_cast<int>(state.range(0)));
+  int frame = kWarmUpFrames;
+  const int64_t allocationsBefore = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    match.Step(frame++);
+    ++frames;
+  }
+  state.counters["props"] = static_cast<double>(match.props);
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::AllocationCount() - allocationsBefore) /
+      static_cast<double>(frames);
+  // elapsed / (frames / 6000) = the mean frame as a percentage of a 60 Hz frame.
+  state.counters["pct_of_60Hz"] =
+      benchmark::Counter(static_cast<double>(frames) / 6000.0,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Long enough to be steady, short enough to stay inside the two-minute match.
+BENCHMARK(Frame)->Arg(1)->Arg(10)->Iterations(2400)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace squall
+
+BENCHMARK_MAIN();
