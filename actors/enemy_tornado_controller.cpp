@@ -1,5 +1,7 @@
 #include "actors/enemy_tornado_controller.h"
 
+#include "platform/device/log.h"
+
 #include <cmath>
 
 #include "actors/player_controller.h"
@@ -193,6 +195,7 @@ Routine EnemyTornadoController::DelayedRepick() {
 }
 
 void EnemyTornadoController::StopTornado() {
+  Log::Info(playerName + " was swallowed");
   ParticleSystem* effects[] = {tornadoParticleInside.get(), tornadoParticle.get(),
                                tornadoParticleGround.get()};
   for (ParticleSystem* e : effects) {

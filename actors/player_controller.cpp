@@ -1,5 +1,7 @@
 #include "actors/player_controller.h"
 
+#include "platform/device/log.h"
+
 #include <string>
 #include <utility>
 
@@ -66,6 +68,8 @@ void PlayerController::UpdateText() {
 }
 
 void PlayerController::TimerDeath() {
+  // A line in the log makes a match's story readable from its report.
+  Log::Info(playerName + " was swallowed");
   isDead = true;
   ShowObjectOf(dieTextTimer.get(), true);
   ForEachEffect([](ParticleSystem& e, float rewind) { e.SetTime(rewind); });

@@ -23,7 +23,10 @@ std::string WindowBackend::Open(int width, int height) {
   settings.width = width;
   settings.height = height;
   if (std::string error = window_.Open(settings); !error.empty()) return error;
-  if (std::string error = renderer_.Open(); !error.empty()) return error;
+  RendererSettings renderSettings;
+  // Two languages at many sizes on screens from phones to 4K: room for every glyph.
+  renderSettings.glyphAtlasSize = 2048;
+  if (std::string error = renderer_.Open(renderSettings); !error.empty()) return error;
   if (!window_.AudioProblem().empty()) Log::Warning(std::string(window_.AudioProblem()));
   const glm::ivec2 size = window_.DrawableSize();
   Screen::SetSize(size.x, size.y);

@@ -99,11 +99,11 @@ def hud():
         indicators.append(ui(f"OnScreen{i}", (0, 0), (0, 0), (0.5, 0), (-200, -200), (36, 36),
                              [image("circle", (1, 0.3, 0.25, 0.0))]))
         indicators.append(ui(f"OffScreen{i}", (0, 0), (0, 0), (0.5, 0.5), (-200, -200), (64, 40),
-                             [image("arrow", (1, 0.35, 0.25, 0.9))], active=False))
+                             [image("arrow", (1, 0.35, 0.25, 0.9), enabled=False)]))
     return {
         "name": "Canvas",
         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
-                        "matchWidthOrHeight": 0.5}],
+                        "matchWidthOrHeight": 0.2}],
         "children": [
             # The joystick takes every touch that no button takes.
             stretch("JoystickArea",
@@ -173,32 +173,32 @@ def hud():
 
 
 def tornado_prefab(player):
-    effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.6,
-                     "funnelTopRadius": 3.5, "shapeHeight": 7, "emissionRate": 45,
-                     "maxParticles": 160, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.5,
-                     "orbitalSpeedDeg": 220, "startSize": 1.6, "sizeEnd": 1.8,
+    effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.35,
+                     "funnelTopRadius": 3.6, "shapeHeight": 7.5, "emissionRate": 70,
+                     "maxParticles": 240, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.6,
+                     "orbitalSpeedDeg": 260, "startSize": 0.7, "sizeEnd": 2.4,
                      "alphaFadeIn": 0.15, "alphaFadeOut": 0.35,
-                     "startColor": [1, 0.5568, 0, 0.55], "spinSpeedDeg": 40}
-    effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.3,
-                     "funnelTopRadius": 1.8, "shapeHeight": 6, "emissionRate": 40,
-                     "maxParticles": 100, "startLifetime": 2, "startSpeed": 0, "riseSpeed": 3,
-                     "orbitalSpeedDeg": 320, "radialSpeed": -0.3, "startSize": 0.9,
-                     "sizeEnd": 1.4, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3,
-                     "startColor": [1, 0.5568, 0, 0.8], "spinSpeedDeg": 90}
+                     "startColor": [1, 0.5568, 0, 0.4], "spinSpeedDeg": 40}
+    effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.15,
+                     "funnelTopRadius": 1.6, "shapeHeight": 6.5, "emissionRate": 45,
+                     "maxParticles": 110, "startLifetime": 2, "startSpeed": 0, "riseSpeed": 3.2,
+                     "orbitalSpeedDeg": 380, "radialSpeed": -0.2, "startSize": 0.45,
+                     "sizeEnd": 1.5, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3,
+                     "startColor": [1, 0.5568, 0, 0.7], "spinSpeedDeg": 90}
     effects_ground = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 1.5,
                       "emissionRate": 30, "maxParticles": 60, "startLifetime": 1.5,
                       "startSpeed": 0.8, "riseSpeed": 0.2, "orbitalSpeedDeg": 150,
-                      "startSize": 1.2, "sizeEnd": 2.5, "alphaFadeIn": 0.2, "alphaFadeOut": 0.5,
-                      "startColor": [1, 0.5568, 0, 0.5], "spinSpeedDeg": 30}
+                      "startSize": 0.8, "sizeEnd": 2.0, "alphaFadeIn": 0.2, "alphaFadeOut": 0.5,
+                      "startColor": [1, 0.5568, 0, 0.35], "spinSpeedDeg": 30}
     comps = [{"type": "CharacterController", "radius": 0.8, "height": 3.0,
               "center": [0, 1.5, 0], "stepOffset": 0.4}, effects_outer]
     if player:
-        comps += [{"type": "PlayerMove", "speed": 7},
+        comps += [{"type": "PlayerMove", "speed": 6},
                   {"type": "PlayerController", "dieTextTimer": "./DieText", "deathTimer": 5}]
     else:
         comps = [{"type": "BoxCollider", "center": [0, 1.5, 0], "size": [1.6, 3, 1.6],
                   "isTrigger": True}, effects_outer,
-                 {"type": "NavMeshAgent", "speed": 5.5, "angularSpeed": 240, "acceleration": 10,
+                 {"type": "NavMeshAgent", "speed": 7, "angularSpeed": 240, "acceleration": 12,
                   "stoppingDistance": 0.5, "radius": 0.8, "height": 3.0},
                  {"type": "EnemyTornadoController", "timeToRessurect": 4, "detectDistance": 15},
                  {"type": "EnemyStats"}]
@@ -262,22 +262,22 @@ def arena():
                                      "OnScreenSprite": f"Canvas/Indicators/OnScreen{i}",
                                      "OffScreenSprite": f"Canvas/Indicators/OffScreen{i}"}]})
     labels = [{"name": "Player", "components": [
-        {"type": "TextMesh", "text": "Player", "color": [1, 1, 1, 1], "characterSize": 1.0},
+        {"type": "TextMesh", "text": "Player", "color": [1, 1, 1, 1], "characterSize": 0.8},
         {"type": "PlayerNameDraw", "target": "Player", "offset": [0, 8.5, 0]}]}]
     for i in range(BOT_COUNT):
         labels.append({"name": f"Bot {i + 1}", "components": [
-            {"type": "TextMesh", "text": "", "color": [1, 0.9, 0.8, 1], "characterSize": 1.0},
+            {"type": "TextMesh", "text": "", "color": [1, 0.9, 0.8, 1], "characterSize": 0.8},
             {"type": "PlayerNameDraw", "target": f"Bot {i + 1}", "offset": [0, 8.5, 0]}]})
     objects = [
         {"name": "SaveManager", "components": [{"type": "SaveManager", "nameProject": ""}]},
         {"name": "Localization", "components": [{"type": "LocalizationBase", "elements": [
             {"key": "max", "rusText": "МАКС. УРОВЕНЬ", "engText": "MAX LEVEL"},
             {"key": "DieCount", "rusText": "Поглощено: ", "engText": "Swallowed: "}]}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -16],
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 16, -18],
          "rotation": [42, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
                         {"type": "CameraController", "target": "Player", "smooth": 5,
-                         "offset": [0, 14, -16]}]},
+                         "offset": [0, 16, -18]}]},
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light"}]},
         {"name": "World", "children": [
             {"name": "Ground", "components": [
