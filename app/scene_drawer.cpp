@@ -130,7 +130,7 @@ MeshId SceneDrawer::MeshFor(int modelIndex) {
 
 SpriteId SceneDrawer::SpriteFor(std::string_view name) {
   if (name.empty()) return SpriteId::White;
-  auto it = sprites_.find(std::string(name));
+  auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
   SpriteId id = renderer_.FindSprite(name);
   if (id == SpriteId::None) id = SpriteId::White;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "platform/render/draw_list.h"
@@ -30,7 +30,7 @@ class SceneDrawer {
 
   Renderer& renderer_;
   std::vector<MeshId> meshes_;  // by model cache index
-  std::unordered_map<std::string, SpriteId> sprites_;
+  std::map<std::string, SpriteId, std::less<>> sprites_;  // looked up by view: no allocation
   std::vector<std::string> overlayText_;
   std::vector<float> frameTimes_;
   size_t frameCursor_ = 0;

@@ -25,6 +25,7 @@ class WindowBackend : public FrameBackend {
   void Draw() override;
   bool Screenshot(const std::string& path, std::string& error) override;
   nlohmann::ordered_json StatsJson() const override;
+  const RenderStats& renderStats() const { return renderer_.Stats(); }
   void SetFixedStep(bool fixed) { fixedStep_ = fixed; }
 
  private:

@@ -34,9 +34,10 @@ class AppRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult Run(const std::string& args) {
+  RunResult Run(const std::string& args, bool offscreen = true) {
     // The data folder goes last: `squall prefs ...` must start with its command word.
-    const std::string command = std::string(SQUALL_BINARY) + " " + args + " --data-dir " +
+    const std::string command = std::string(offscreen ? "SDL_VIDEODRIVER=offscreen " : "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
+                                SQUALL_BINARY + " " + args + " --data-dir " +
                                 (dir_ / "data").string() + " 2>&1";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -202,6 +203,31 @@ TEST_F(AppRun, BrokenStoreIsMovedAsideAndTheGameRuns) {
                         line["text"].get<std::string>().find("prefs.db") != std::string::npos);
   }
   EXPECT_TRUE(logged);
+}
+
+TEST_F(AppRun, OffscreenWindowWritesTheScreenshotAndRendererStats) {
+  const std::string shot = (dir_ / "shot.png").string();
+  const RunResult r = Run("--scene-file " + Fixture("small.json") +
+                          " --frames 3 --dt 0.0166 --width 320 --height 200 --screenshot " + shot +
+                          " --report " + (dir_ / "r.json").string());
+  if (r.exitCode == 4) GTEST_SKIP() << "no GL ES 3 here: " << r.output;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream png(shot, std::ios::binary);
+  char magic[4] = {};
+  png.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  const nlohmann::json report = ReadJson("r.json");
+  ASSERT_TRUE(report.contains("renderer"));
+  EXPECT_GE(report["renderer"]["drawCalls"].get<int>(), 0);
+}
+
+TEST_F(AppRun, NoDisplayIsAClearMessage) {
+  const RunResult r = Run("--scene-file " + Fixture("small.json") + " --frames 1", false);
+  // With no display and no offscreen driver the game says so and how to run without one.
+  if (r.exitCode == 0) GTEST_SKIP() << "a display is available here";
+  EXPECT_EQ(r.exitCode, 4) << r.output;
+  EXPECT_NE(r.output.find("can't open a window"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
 
 TEST(OptionsParse, TableOfGoodLines) {

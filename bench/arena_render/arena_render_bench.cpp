@@ -1,0 +1,106 @@
+// Drawing "Arena" mid-match at 1280 × 720, offscreen through Mesa: the CPU time to build and
+// submit a frame, the whole frame with Mesa's rendering, draw calls and allocations — with the
+// location's props and with ten times as many (the copies stand beside the arena, in view of
+// the camera's far plane, so culling can't hide the difference).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+#include "app/window_backend.h"
+#include "bench/engine/allocation_counter.h"
+#include "platform/data/assets.h"
+#include "platform/data/scene_loader.h"
+#include "platform/device/log.h"
+#include "platform/device/random.h"
+#include "platform/input/input.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
+
+namespace squall {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 20 * 60;
+
+nlohmann::json ArenaWithPropCopies(int copies) {
+  std::ifstream in(std::string(SQUALL_SOURCE_DIR) + "/scenes/Arena.json");
+  nlohmann::json scene = nlohmann::json::parse(in);
+  for (auto& object : scene["objects"]) {
+    if (object.value("name", "") != "Props") continue;
+    const nlohmann::json original = object["children"];
+    for (int copy = 1; copy < copies; ++copy) {
+      for (nlohmann::json prop : original) {
+        prop["name"] = prop["name"].get<std::string>() + " copy " + std::to_string(copy);
+        // Copies fill the arena's own field again, slightly shifted: all of them in the view.
+        prop["position"][0] = prop["position"][0].get<double>() + 1.7 * copy;
+        prop["position"][2] = prop["position"][2].get<double>() + 1.3 * copy;
+        object["children"].push_back(prop);
+      }
+    }
+  }
+  return scene;
+}
+
+void Draw(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Log::SetEcho(0);
+  Preferences::Install(PreferenceStore::InMemory());
+  RegisterAllComponents();
+  Random::Seed(1);
+  Assets::SetRoot(std::string(SQUALL_SOURCE_DIR) + "/scenes");
+  auto engine = std::make_unique<Engine>();
+  EventSystem::Install(*engine);
+  WindowBackend window;
+  if (std::string problem = window.Open(1280, 720); !problem.empty()) {
+    state.SkipWithError(("no window: " + problem).c_str());
+    return;
+  }
+  SceneLoader loader(Assets::Root());
+  SceneLoadResult result =
+      loader.LoadJson(ArenaWithPropCopies(static_cast<int>(state.range(0))), "Arena", "Arena.json");
+  if (!result.scene) {
+    state.SkipWithError(result.error.c_str());
+    return;
+  }
+  engine->SwitchTo(std::move(result.scene));
+  Input::SetAxisOverride("Vertical", 0.6f);
+  for (int i = 0; i < kWarmUpFrames; ++i) engine->RunFrame(kDt);
+
+  double buildMs = 0, submitMs = 0, drawCalls = 0;
+  int64_t frames = 0;
+  const int64_t allocationsBefore = bench::AllocationCount();
+  for (auto _ : state) {
+    engine->RunFrame(kDt);
+    window.Draw();
+    const RenderStats& stats = window.renderStats();
+    buildMs += stats.buildMs;
+    submitMs += stats.submitMs;
+    drawCalls += stats.drawCalls;
+    ++frames;
+  }
+  const double n = static_cast<double>(frames);
+  state.counters["drawCalls"] = drawCalls / n;
+  state.counters["cpuBuildMs"] = buildMs / n;
+  state.counters["cpuSubmitMs"] = submitMs / n;
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::AllocationCount() - allocationsBefore) / n;
+  int props = 0;
+  for (const auto& o : engine->scene().objects()) props += o->CompareTag("Prop") ? 1 : 0;
+  state.counters["props"] = props;
+}
+
+BENCHMARK(Draw)->Arg(1)->Arg(10)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace squall
+
+BENCHMARK_MAIN();
