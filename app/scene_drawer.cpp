@@ -5,14 +5,21 @@
 #include <cstdio>
 #include <functional>
 
+#include "actors/joystic_controller.h"
 #include "platform/fx/particle_system.h"
+#include "platform/input/input.h"
 #include "platform/model/model_renderer.h"
 #include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/light.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_visitor.h"
@@ -162,6 +169,54 @@ void SceneDrawer::Build(DrawList& list, glm::ivec2 size) {
   (void)size;
   AddWorld(list);
   AddUi(list);
+  AddCaret(list);
+  AddJoystickKnob(list);
+}
+
+// The focused input field shows a blinking caret after its text.
+void SceneDrawer::AddCaret(DrawList& list) {
+  const GameObject* selected = EventSystem::currentSelectedGameObject();
+  const InputField* field = selected != nullptr ? selected->GetComponent<InputField>() : nullptr;
+  if (field == nullptr || !field->isFocused() || !field->textComponent) return;
+  if (std::fmod(Time::time(), 1.0f) > 0.55f) return;
+  const Text* label = field->textComponent.get();
+  const RectTransform* rect = label->GetComponent<RectTransform>();
+  const Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
+  if (canvas == nullptr) return;
+  const auto corners = rect->GetScreenCorners();
+  const float pixels = static_cast<float>(label->fontSize) * canvas->scaleFactor();
+  const glm::vec2 extent = renderer_.MeasureText(field->text(), pixels);
+  const float height = corners[1].y - corners[0].y;
+  const float left = label->alignment == TextAnchor::MiddleCenter ||
+                             label->alignment == TextAnchor::UpperCenter ||
+                             label->alignment == TextAnchor::LowerCenter
+                         ? (corners[0].x + corners[3].x - extent.x) * 0.5f
+                         : corners[0].x;
+  UiQuad caret;
+  caret.rect = {left + extent.x + 2.0f, corners[0].y + height * 0.5f - pixels * 0.55f,
+                std::max(2.0f, pixels * 0.08f), pixels * 1.1f};
+  caret.color = label->color;
+  list.Add(caret);
+}
+
+// While a finger holds the joystick, a knob sits under it inside the ring.
+void SceneDrawer::AddJoystickKnob(DrawList& list) {
+  const JoysticController* stick = JoysticController::Instance.get();
+  if (stick == nullptr || !stick->isActiveAndEnabled() || !Input::GetPointerButton(0)) return;
+  if (stick->InputVector() == glm::vec3(0.0f) || !stick->ImgBg) return;
+  const RectTransform* rect = stick->ImgBg->GetComponent<RectTransform>();
+  if (rect == nullptr) return;
+  const auto c = rect->GetScreenCorners();
+  const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+  const float ring = glm::length(c[3] - c[0]) * 0.5f;
+  const glm::vec3 v = stick->InputVector();
+  const glm::vec2 at = centre + glm::vec2(v.x, v.z) * ring * 0.8f;
+  const float size = ring * 0.8f;
+  UiQuad knob;
+  knob.rect = {at.x - size * 0.5f, at.y - size * 0.5f, size, size};
+  knob.sprite = SpriteFor("joystick-knob");
+  knob.color = {1.0f, 1.0f, 1.0f, 0.85f};
+  list.Add(knob);
 }
 
 void SceneDrawer::AddWorld(DrawList& list) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/render/draw_list.h"
@@ -27,9 +27,11 @@ class SceneDrawer {
   SpriteId SpriteFor(std::string_view name);
   void AddWorld(DrawList& list);
   void AddUi(DrawList& list);
+  void AddCaret(DrawList& list);
+  void AddJoystickKnob(DrawList& list);
 
   Renderer& renderer_;
-  std::vector<MeshId> meshes_;  // by model cache index
+  std::vector<MeshId> meshes_;                            // by model cache index
   std::map<std::string, SpriteId, std::less<>> sprites_;  // looked up by view: no allocation
   std::vector<std::string> overlayText_;
   std::vector<float> frameTimes_;

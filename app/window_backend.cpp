@@ -75,8 +75,6 @@ void WindowBackend::Handle(const WindowEvent& e) {
       break;
     case WindowEventType::KeyDown:
       if (e.repeat) break;
-      if (e.key == "F11") window_.SetFullscreen(!window_.IsFullscreen());
-      if (e.key == "F1") overlay_ = !overlay_;
       Input::KeyEvent(e.key, true);
       break;
     case WindowEventType::KeyUp:
@@ -111,6 +109,9 @@ float WindowBackend::NextFrameTime(float fixedDt) {
 }
 
 void WindowBackend::Draw() {
+  // Read as keys, so a script can press them as a person would.
+  if (Input::GetKeyDown("F11")) window_.SetFullscreen(!window_.IsFullscreen());
+  if (Input::GetKeyDown("F1")) overlay_ = !overlay_;
   const glm::ivec2 size = window_.DrawableSize();
   drawer_->Build(list_, size);
   if (overlay_) drawer_->AddOverlay(list_, size, lastFrameMs_);

@@ -77,10 +77,14 @@ void Draw(benchmark::State& state) {
 
   double buildMs = 0, submitMs = 0, drawCalls = 0;
   int64_t frames = 0;
-  const int64_t allocationsBefore = bench::AllocationCount();
+  int64_t frameAllocations = 0, drawAllocations = 0;
   for (auto _ : state) {
+    const int64_t a = bench::AllocationCount();
     engine->RunFrame(kDt);
+    const int64_t b = bench::AllocationCount();
     window.Draw();
+    frameAllocations += b - a;
+    drawAllocations += bench::AllocationCount() - b;
     const RenderStats& stats = window.renderStats();
     buildMs += stats.buildMs;
     submitMs += stats.submitMs;
@@ -91,8 +95,8 @@ void Draw(benchmark::State& state) {
   state.counters["drawCalls"] = drawCalls / n;
   state.counters["cpuBuildMs"] = buildMs / n;
   state.counters["cpuSubmitMs"] = submitMs / n;
-  state.counters["allocs/frame"] =
-      static_cast<double>(bench::AllocationCount() - allocationsBefore) / n;
+  state.counters["allocs/frame"] = static_cast<double>(frameAllocations) / n;
+  state.counters["allocs/draw"] = static_cast<double>(drawAllocations) / n;
   int props = 0;
   for (const auto& o : engine->scene().objects()) props += o->CompareTag("Prop") ? 1 : 0;
   state.counters["props"] = props;

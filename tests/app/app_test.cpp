@@ -36,9 +36,10 @@ class AppRun : public ::testing::Test {
 
   RunResult Run(const std::string& args, bool offscreen = true) {
     // The data folder goes last: `squall prefs ...` must start with its command word.
-    const std::string command = std::string(offscreen ? "SDL_VIDEODRIVER=offscreen " : "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
-                                SQUALL_BINARY + " " + args + " --data-dir " +
-                                (dir_ / "data").string() + " 2>&1";
+    const std::string command =
+        std::string(offscreen ? "SDL_VIDEODRIVER=offscreen "
+                              : "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
+        SQUALL_BINARY + " " + args + " --data-dir " + (dir_ / "data").string() + " 2>&1";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
