@@ -273,11 +273,11 @@ def arena():
         {"name": "Localization", "components": [{"type": "LocalizationBase", "elements": [
             {"key": "max", "rusText": "МАКС. УРОВЕНЬ", "engText": "MAX LEVEL"},
             {"key": "DieCount", "rusText": "Поглощено: ", "engText": "Swallowed: "}]}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 16, -18],
-         "rotation": [42, 0, 0],
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 24, -16],
+         "rotation": [56, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
                         {"type": "CameraController", "target": "Player", "smooth": 5,
-                         "offset": [0, 16, -18]}]},
+                         "offset": [0, 24, -16]}]},
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light"}]},
         {"name": "World", "children": [
             {"name": "Ground", "components": [

@@ -63,6 +63,8 @@ def block(w, d, h, wall, floors):
         y = (i + 0.6) * h / floors
         parts.append(part("box", (0, y, d / 2 + 0.02), (w * 0.85, h / floors * 0.45, 0.1), GLASS))
         parts.append(part("box", (0, y, -d / 2 - 0.02), (w * 0.85, h / floors * 0.45, 0.1), GLASS))
+        parts.append(part("box", (w / 2 + 0.02, y, 0), (0.1, h / floors * 0.45, d * 0.85), GLASS))
+        parts.append(part("box", (-w / 2 - 0.02, y, 0), (0.1, h / floors * 0.45, d * 0.85), GLASS))
     parts.append(part("box", (0, h + 0.3, 0), (w * 1.05, 0.6, d * 1.05), CONCRETE))
     return parts
 

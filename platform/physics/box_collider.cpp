@@ -13,13 +13,13 @@ struct BoxColliderFields {
         .Property(
             "center", [](const BoxCollider& b) { return b.center_; },
             [](BoxCollider& b, glm::vec3 v) {
-              b.fromFile_ = true;
+              b.sized_ = true;
               b.SetCenter(v);
             })
         .Property(
             "size", [](const BoxCollider& b) { return b.size_; },
             [](BoxCollider& b, glm::vec3 v) {
-              b.fromFile_ = true;
+              b.sized_ = true;
               b.SetSize(v);
             });
   }
@@ -31,7 +31,7 @@ void BoxCollider::DeclareFields(Fields<BoxCollider>& f) {
 
 void BoxCollider::Awake() {
   // A box nobody sized fits the object's model, as a newly added box does in any editor.
-  if (fromFile_) return;
+  if (sized_) return;
   if (const ModelRenderer* model = GetComponent<ModelRenderer>()) {
     const MeshData& mesh = model->mesh();
     if (!mesh.vertices.empty()) {
@@ -48,11 +48,13 @@ ColliderId BoxCollider::CreateShape(const ColliderPose& pose) {
 
 void BoxCollider::SetCenter(glm::vec3 c) {
   center_ = c;
+  sized_ = true;  // sized on purpose: the model's bounds no longer apply
   if (shape_.valid()) PhysicsWorld::Get().world().SetBox(shape_, center_, size_);
 }
 
 void BoxCollider::SetSize(glm::vec3 s) {
   size_ = s;
+  sized_ = true;
   if (shape_.valid()) PhysicsWorld::Get().world().SetBox(shape_, center_, size_);
 }
 

@@ -24,7 +24,7 @@ class BoxCollider : public Collider {
   ColliderId CreateShape(const ColliderPose& pose) override;
   glm::vec3 center_{0.0f};
   glm::vec3 size_{1.0f};
-  bool fromFile_ = false;  // set by the scene file: keep its size
+  bool sized_ = false;  // set by the scene file or by code: keep that size
   friend struct BoxColliderFields;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/scene/event.h"
 #include "platform/scene/ref.h"
+#include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 
 namespace squall {

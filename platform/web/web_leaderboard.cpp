@@ -34,6 +34,8 @@ void WebLeaderboard::SetServiceOverride(std::string url) {
   ServiceOverride() = std::move(url);
 }
 
+// Out of line: the client is only declared in the header.
+WebLeaderboard::WebLeaderboard() = default;
 WebLeaderboard::~WebLeaderboard() = default;
 
 void WebLeaderboard::Awake() {

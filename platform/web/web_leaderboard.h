@@ -30,6 +30,7 @@ class WebLeaderboard : public Component {
 
   static void SetServiceOverride(std::string url);
 
+  WebLeaderboard();
   ~WebLeaderboard() override;
   void Awake() override;
   void Update() override;
