@@ -13,6 +13,7 @@
 
 #include "app/game_app.h"
 #include "app/window_backend.h"
+#include "bench/arena_copies.h"
 #include "bench/engine/allocation_counter.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
@@ -32,22 +33,11 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 20 * 60;
 
 nlohmann::json ArenaWithPropCopies(int copies) {
-  std::ifstream in(std::string(SQUALL_SOURCE_DIR) + "/scenes/Arena.json");
-  nlohmann::json scene = nlohmann::json::parse(in);
-  for (auto& object : scene["objects"]) {
-    if (object.value("name", "") != "Props") continue;
-    const nlohmann::json original = object["children"];
-    for (int copy = 1; copy < copies; ++copy) {
-      for (nlohmann::json prop : original) {
-        prop["name"] = prop["name"].get<std::string>() + " copy " + std::to_string(copy);
-        // Copies fill the arena's own field again, slightly shifted: all of them in the view.
-        prop["position"][0] = prop["position"][0].get<double>() + 1.7 * copy;
-        prop["position"][2] = prop["position"][2].get<double>() + 1.3 * copy;
-        object["children"].push_back(prop);
-      }
-    }
-  }
-  return scene;
+  // Copies fill the arena's own field again, slightly shifted: all of them in the view.
+  return bench::ArenaWithPropCopies(copies, [](nlohmann::json& position, int copy) {
+    position[0] = position[0].get<double>() + 1.7 * copy;
+    position[2] = position[2].get<double>() + 1.3 * copy;
+  });
 }
 
 void Draw(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "bench/arena_copies.h"
 #include "bench/engine/allocation_counter.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
@@ -29,20 +30,9 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 30 * 60;  // thirty seconds in: mid-match
 
 nlohmann::json ArenaWithPropCopies(int copies) {
-  std::ifstream in(std::string(SQUALL_SOURCE_DIR) + "/scenes/Arena.json");
-  nlohmann::json scene = nlohmann::json::parse(in);
-  for (auto& object : scene["objects"]) {
-    if (object.value("name", "") != "Props") continue;
-    const nlohmann::json original = object["children"];
-    for (int copy = 1; copy < copies; ++copy) {
-      for (nlohmann::json prop : original) {
-        prop["name"] = prop["name"].get<std::string>() + " copy " + std::to_string(copy);
-        prop["position"][0] = prop["position"][0].get<double>() + 180.0 * copy;
-        object["children"].push_back(prop);
-      }
-    }
-  }
-  return scene;
+  return bench::ArenaWithPropCopies(copies, [](nlohmann::json& position, int copy) {
+    position[0] = position[0].get<double>() + 180.0 * copy;
+  });
 }
 
 struct Match {
