@@ -86,15 +86,15 @@ bool Script::Parse(const std::string& text, const std::string& label, std::strin
       return fail("'" + when + "' is not a time in seconds");
     }
     if (!(words >> line.command)) return fail("missing command");
-    auto spec = Commands().find(line.command);
-    if (spec == Commands().end()) return fail("unknown command '" + line.command + "'");
+    auto known = Commands().find(line.command);
+    if (known == Commands().end()) return fail("unknown command '" + line.command + "'");
     std::getline(words, line.rest);
     if (!line.rest.empty() && line.rest.front() == ' ') line.rest.erase(0, 1);
     std::istringstream argWords(line.rest);
     for (std::string a; argWords >> a;) line.args.push_back(a);
     const int n = static_cast<int>(line.args.size());
-    if (n < spec->second.minArgs || n > spec->second.maxArgs) {
-      return fail(std::string("usage: at TIME ") + spec->second.usage);
+    if (n < known->second.minArgs || n > known->second.maxArgs) {
+      return fail(std::string("usage: at TIME ") + known->second.usage);
     }
     double x = 0;
     if ((line.command == "down" || line.command == "drag" || line.command == "up") &&
