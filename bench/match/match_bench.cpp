@@ -4,8 +4,10 @@
 // so a scan that only looks at what is near costs the same.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -65,23 +67,28 @@ struct Match {
   }
 };
 
+// Mean frame time in microseconds by number of prop copies, for the closing ratio.
+std::map<int, double> gFrameMicros;
+
 void Frame(benchmark::State& state) {
   Match match(static_cast<int>(state.range(0)));
   int frame = kWarmUpFrames;
   const int64_t allocationsBefore = bench::AllocationCount();
   int64_t frames = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     match.Step(frame++);
     ++frames;
   }
+  const double micros =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(frames);
+  gFrameMicros[static_cast<int>(state.range(0))] = micros;
   state.counters["props"] = static_cast<double>(match.props);
   state.counters["allocs/frame"] =
       static_cast<double>(bench::AllocationCount() - allocationsBefore) /
       static_cast<double>(frames);
-  // elapsed / (frames / 6000) = the mean frame as a percentage of a 60 Hz frame.
-  state.counters["pct_of_60Hz"] =
-      benchmark::Counter(static_cast<double>(frames) / 6000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["pct_of_60Hz_frame"] = micros / (1e6 / 60.0) * 100.0;
 }
 
 // Long enough to be steady, short enough to stay inside the two-minute match.
@@ -90,4 +97,15 @@ BENCHMARK(Frame)->Arg(1)->Arg(10)->Iterations(2400)->Unit(benchmark::kMicrosecon
 }  // namespace
 }  // namespace squall
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const auto& t = squall::gFrameMicros;
+  if (t.count(1) && t.count(10)) {
+    std::printf(
+        "Arena frame: %.1f us = %.2f %% of a 60 Hz frame; ten times the props: %.2fx the time\n",
+        t.at(1), t.at(1) / (1e6 / 60.0) * 100.0, t.at(10) / t.at(1));
+  }
+  return 0;
+}
