@@ -7,7 +7,6 @@
 
 #include "actors/joystic_controller.h"
 #include "platform/fx/particle_system.h"
-#include "platform/input/input.h"
 #include "platform/model/model_renderer.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
@@ -202,8 +201,9 @@ void SceneDrawer::AddCaret(DrawList& list) {
 // While a finger holds the joystick, a knob sits under it inside the ring.
 void SceneDrawer::AddJoystickKnob(DrawList& list) {
   const JoysticController* stick = JoysticController::Instance.get();
-  if (stick == nullptr || !stick->isActiveAndEnabled() || !Input::GetPointerButton(0)) return;
-  if (stick->InputVector() == glm::vec3(0.0f) || !stick->ImgBg) return;
+  // A held stick has a deflection (release puts it back to zero), whichever finger holds it.
+  if (stick == nullptr || !stick->isActiveAndEnabled() || !stick->ImgBg) return;
+  if (stick->InputVector() == glm::vec3(0.0f)) return;
   const RectTransform* rect = stick->ImgBg->GetComponent<RectTransform>();
   if (rect == nullptr) return;
   const auto c = rect->GetScreenCorners();
