@@ -1,0 +1,129 @@
+// A whole match of "Arena" as a new player's first run would go: autoplay from the first frame to
+// the results, the result on a real leader-table service on loopback, the global table opened
+// after the reply. And the same match with no service at all.
+// clang-format off
+#include <utility>  // Boost.Asio 1.74 uses std::exchange without including it
+// clang-format on
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/server/board_harness.h"
+
+using squall::testing::HttpConnection;
+using squall::testing::RunningBoard;
+using squall::testing::TempDir;
+
+namespace squall {
+namespace {
+
+struct Objects {
+  const nlohmann::json& report;
+  const nlohmann::json* Find(const std::string& path) const {
+    for (const auto& o : report["objects"]) {
+      if (o["path"] == path) return &o;
+    }
+    return nullptr;
+  }
+  nlohmann::json Fields(const std::string& path, const std::string& type) const {
+    const nlohmann::json* o = Find(path);
+    if (o == nullptr) return nullptr;
+    for (const auto& c : (*o)["components"]) {
+      if (c["type"] == type) return c["fields"];
+    }
+    return nullptr;
+  }
+  bool Active(const std::string& path) const {
+    const nlohmann::json* o = Find(path);
+    return o != nullptr && (*o)["activeInHierarchy"].get<bool>();
+  }
+};
+
+nlohmann::json Read(const std::string& path) {
+  std::ifstream in(path);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+int RunMatch(const TempDir& dir, const std::string& boardUrl) {
+  std::ofstream(dir.File("open-global.script"))
+      << "at 122 click Canvas/ComplitePanel/GlobalButton\n"
+      << "at 123 report " << dir.File("global.json") << "\n";
+  const std::string command = std::string(SQUALL_BINARY) +
+                              " --headless --scene Arena --autoplay --seconds 124 --dt 0.0166"
+                              " --seed 1 --quiet --board " +
+                              boardUrl + " --script " + dir.File("open-global.script") +
+                              " --report " + dir.File("end.json") + " --data-dir " +
+                              dir.File("data");
+  return std::system(command.c_str());
+}
+
+TEST(WholeMatch, EndsRanksCountsAndReachesTheBoard) {
+  TempDir dir;
+  BoardConfig config;
+  config.dbPath = dir.File("board.db");
+  config.port = 0;
+  RunningBoard board(config);
+  ASSERT_TRUE(board.Started()) << board.Error();
+
+  ASSERT_EQ(RunMatch(dir, board.Url()), 0);
+  const nlohmann::json end = Read(dir.File("end.json"));
+  const Objects objects{end};
+  EXPECT_TRUE(objects.Fields("GameManager", "GameManager")["levelComplite"].get<bool>());
+  EXPECT_EQ(end["prefs"]["GameCount"], 1);
+  const nlohmann::json player = objects.Fields("Player", "PlayerController");
+  EXPECT_GE(player["lvl"].get<int>(), 4);
+  EXPECT_GT(player["countItems"].get<int>(), 0);
+  EXPECT_EQ(objects.Fields("Canvas/TimerPanel/Timer", "Text")["text"], "00:00");
+
+  // The local table ranks all nine tornadoes, most props first. It was written at the end, as
+  // was the board's entry; props already in the air keep paying out after it.
+  int previous = INT32_MAX;
+  int absorbed = -1;
+  for (int row = 0; row < 9; ++row) {
+    const std::string at = "Canvas/ComplitePanel/Table/Row" + std::to_string(row);
+    const int count = std::stoi(objects.Fields(at + "/Lvl", "Text")["text"].get<std::string>());
+    EXPECT_LE(count, previous) << at;
+    previous = count;
+    if (objects.Fields(at + "/PlayerName", "Text")["text"] == "Player") absorbed = count;
+  }
+  ASSERT_GT(absorbed, 0);
+
+  // The global table, opened after the reply, shows the player in row 0.
+  const nlohmann::json global = Read(dir.File("global.json"));
+  const Objects globalObjects{global};
+  EXPECT_EQ(globalObjects.Fields("Canvas/GlobalBoard/Rows/Row0/Name", "Text")["text"], "Player");
+  EXPECT_EQ(globalObjects.Fields("Canvas/GlobalBoard/Rows/Row0/Score", "Text")["text"],
+            std::to_string(absorbed));
+  EXPECT_FALSE(globalObjects.Active("Canvas/GlobalBoard/Rows/Row1"));
+
+  HttpConnection http(board.Port());
+  const nlohmann::json entries = http.Request("GET", "/api/v1/boards/arena/scores").Json();
+  ASSERT_EQ(entries["entries"].size(), 1u) << entries.dump();
+  EXPECT_EQ(entries["entries"][0]["name"], "Player");
+  EXPECT_EQ(entries["entries"][0]["score"], absorbed);
+}
+
+TEST(WholeMatch, WithNoServiceTheMatchStillEndsAndTheGlobalTableIsEmpty) {
+  TempDir dir;
+  // Port 9 (discard) on loopback: nothing listens there.
+  ASSERT_EQ(RunMatch(dir, "http://127.0.0.1:9"), 0);
+  const nlohmann::json end = Read(dir.File("end.json"));
+  const Objects objects{end};
+  EXPECT_TRUE(objects.Fields("GameManager", "GameManager")["levelComplite"].get<bool>());
+  EXPECT_EQ(end["prefs"]["GameCount"], 1);
+  for (const auto& line : end["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+
+  const nlohmann::json global = Read(dir.File("global.json"));
+  const Objects globalObjects{global};
+  EXPECT_TRUE(globalObjects.Active("Canvas/GlobalBoard"));
+  for (int row = 0; row < 10; ++row) {
+    EXPECT_FALSE(globalObjects.Active("Canvas/GlobalBoard/Rows/Row" + std::to_string(row))) << row;
+  }
+}
+
+}  // namespace
+}  // namespace squall
