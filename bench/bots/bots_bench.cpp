@@ -17,6 +17,7 @@
 #include "actors/bot_components.h"
 #include "actors/player_components.h"
 #include "actors/view_components.h"
+#include "bench/ratio_reporter.h"
 #include "core/core_components.h"
 #include "core/save_manager.h"
 #include "frontend/frontend_components.h"
@@ -211,40 +212,19 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->ArgName("bots")->Arg(0)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then each bot count's frame time against the frame without bots.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    const auto none = times_.find("BM_MatchFrame/bots:0");
-    if (none == times_.end() || none->second <= 0) return;
-    for (const char* bots : {"8", "64"}) {
-      const auto it = times_.find(std::string("BM_MatchFrame/bots:") + bots);
-      if (it == times_.end()) continue;
-      std::printf("match frame, %2s bots vs none: %.2fx the time\n", bots,
-                  it->second / none->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 }  // namespace squall
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  squall::RatioReporter reporter;
+  squall::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  for (const char* bots : {"8", "64"}) {
+    if (auto r =
+            reporter.Ratio(std::string("BM_MatchFrame/bots:") + bots, "BM_MatchFrame/bots:0")) {
+      std::printf("match frame, %2s bots vs none: %.2fx the time\n", bots, *r);
+    }
+  }
   benchmark::Shutdown();
   return 0;
 }

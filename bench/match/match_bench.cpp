@@ -15,6 +15,7 @@
 #include "app/game_app.h"
 #include "bench/arena_copies.h"
 #include "bench/engine/allocation_counter.h"
+#include "bench/ratio_reporter.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
 #include "platform/device/log.h"
@@ -67,9 +68,6 @@ struct Match {
   }
 };
 
-// Mean frame time in microseconds by number of prop copies, for the closing ratio.
-std::map<int, double> gFrameMicros;
-
 void Frame(benchmark::State& state) {
   Match match(static_cast<int>(state.range(0)));
   int frame = kWarmUpFrames;
@@ -83,7 +81,6 @@ void Frame(benchmark::State& state) {
   const double micros =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
       static_cast<double>(frames);
-  gFrameMicros[static_cast<int>(state.range(0))] = micros;
   state.counters["props"] = static_cast<double>(match.props);
   state.counters["allocs/frame"] =
       static_cast<double>(bench::AllocationCount() - allocationsBefore) /
@@ -99,13 +96,11 @@ BENCHMARK(Frame)->Arg(1)->Arg(10)->Iterations(2400)->Unit(benchmark::kMicrosecon
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  squall::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto& t = squall::gFrameMicros;
-  if (t.count(1) && t.count(10)) {
-    std::printf(
-        "Arena frame: %.1f us = %.2f %% of a 60 Hz frame; ten times the props: %.2fx the time\n",
-        t.at(1), t.at(1) / (1e6 / 60.0) * 100.0, t.at(10) / t.at(1));
+  if (auto r = reporter.Ratio("Frame/10/iterations:2400", "Frame/1/iterations:2400")) {
+    std::printf("Arena frame, ten times the props: %.2fx the time\n", *r);
   }
   return 0;
 }

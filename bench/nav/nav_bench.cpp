@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
+
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh.h"
 
@@ -129,34 +131,16 @@ void BM_CrowdUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-// Prints the crowd ratio after the usual console table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) cpuTime_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto few = cpuTime_.find("BM_CrowdUpdate/8");
-    const auto many = cpuTime_.find("BM_CrowdUpdate/64");
-    if (few == cpuTime_.end() || many == cpuTime_.end() || few->second <= 0.0) return;
-    const double ratio = many->second / few->second;
-    std::printf("crowd update, 64 agents vs 8: %.2fx the time (%.2fx per agent)\n", ratio,
-                ratio / 8.0);
-  }
-
- private:
-  std::map<std::string, double> cpuTime_;
-};
-
 }  // namespace
 }  // namespace squall
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  squall::RatioReporter reporter;
+  squall::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (auto r = reporter.Ratio("BM_CrowdUpdate/64", "BM_CrowdUpdate/8", /*cpu=*/true)) {
+    std::printf("crowd update, 64 agents vs 8: %.2fx the time (%.2fx per agent)\n", *r, *r / 8.0);
+  }
   benchmark::Shutdown();
   return 0;
 }
