@@ -65,10 +65,11 @@ class Match {
 
   // A tornado of type T (PlayerController, EnemyTornadoController, or a bare Stats standing in
   // for a tornado whose kind doesn't matter) with its effects, props holder, name label and a
-  // box collider, at `position`; a bot also gets its navigation agent.
+  // box collider (a trigger when asked, so that it never blocks a mover), at `position`; a bot
+  // also gets its navigation agent.
   template <class T>
   T* AddTornado(const std::string& name, const std::string& tag, glm::vec3 position, int lvl,
-                float scale = 1.0f) {
+                float scale = 1.0f, bool trigger = false) {
     GameObject* o = GameObject::Create(name);
     o->SetActive(false);
     o->SetTag(tag);
@@ -78,7 +79,7 @@ class Match {
     Child(o, "ChildProps");
     Child(o, "TornadoBorders 1")->AddComponent<ParticleSystem>();
     Child(o, "Ground")->AddComponent<ParticleSystem>();
-    o->AddComponent<BoxCollider>();
+    o->AddComponent<BoxCollider>()->SetTrigger(trigger);
     if constexpr (std::is_base_of_v<EnemyTornadoController, T>) o->AddComponent<NavMeshAgent>();
     T* tornado = o->AddComponent<T>();
     tornado->lvl = lvl;
@@ -114,7 +115,7 @@ class Match {
 
   // A prop of level `lvl`; its trigger box is shrunk to `boxSize` so that it is found only
   // where it stands.
-  EnemyDestroyer* AddProp(glm::vec3 position, float lvl, float boxSize = 0.2f) {
+  EnemyDestroyer* AddProp(glm::vec3 position, float lvl = 1.0f, float boxSize = 0.2f) {
     GameObject* o = GameObject::Create("Prop");
     o->SetActive(false);
     o->transform()->SetPosition(position);

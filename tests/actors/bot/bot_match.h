@@ -36,6 +36,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/text_mesh.h"
+#include "tests/core/match_fixture.h"
 
 namespace squall::bot_test {
 
@@ -59,7 +60,9 @@ inline void ResetProcessState() {
   Log::Clear();
 }
 
-class BotMatch {
+// The core match fixture on a walkable floor, with the player and the match manager in place;
+// tornadoes here carry trigger boxes, as the bots of a real location do.
+class BotMatch : public match::Match {
  public:
   BotMatch() {
     ResetProcessState();
@@ -68,7 +71,7 @@ class BotMatch {
     floor->AddComponent<ModelRenderer>()->model = "models/floor.json";
     floor->SetActive(true);
     GameObject::Create("Nav")->AddComponent<NavSurface>()->ground = {floor};
-    player = AddTornado<PlayerController>("Hero", "Player", kPlayerAt, 1);
+    player = AddTornado<PlayerController>("Hero", "Player", kPlayerAt, 1, 1.0f, true);
     GameObject* spawn = GameObject::Create("Spawn");
     spawn->transform()->SetPosition(kPlayerAt);
     GameObject* o = GameObject::Create("GameManager");
@@ -82,61 +85,13 @@ class BotMatch {
     o->SetActive(true);
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
-  }
   void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
-
-  static GameObject* Child(GameObject* parent, const std::string& name) {
-    GameObject* child = GameObject::Create(name);
-    child->transform()->SetParent(parent->transform(), false);
-    return child;
-  }
-
-  // A tornado with the effects, props holder, name label and collider every tornado carries.
-  template <class T>
-  T* AddTornado(const std::string& name, const std::string& tag, glm::vec3 position, int lvl) {
-    GameObject* o = GameObject::Create(name);
-    o->SetActive(false);
-    o->SetTag(tag);
-    o->transform()->SetPosition(position);
-    o->AddComponent<ParticleSystem>();
-    Child(o, "ChildProps");
-    Child(o, "TornadoBorders 1")->AddComponent<ParticleSystem>();
-    Child(o, "Ground")->AddComponent<ParticleSystem>();
-    o->AddComponent<BoxCollider>()->SetTrigger(true);
-    if constexpr (std::is_same_v<T, EnemyTornadoController>) o->AddComponent<NavMeshAgent>();
-    T* tornado = o->AddComponent<T>();
-    tornado->lvl = lvl;
-    tornado->playerName = name;
-    tornado->playerNameText = Child(o, "Name")->AddComponent<TextMesh>();
-    if constexpr (std::is_same_v<T, PlayerController>) {
-      tornado->dieTextTimer = Child(o, "DieText")->AddComponent<TextMesh>();
-      tornado->dieTextTimer->gameObject()->SetActive(false);
-    }
-    o->SetActive(true);
-    return tornado;
-  }
 
   // A bot whose first frame runs in the next frame.
   EnemyTornadoController* AddBot(glm::vec3 position, int lvl) {
-    return AddTornado<EnemyTornadoController>("Bot", "Enemy", position, lvl);
+    return AddTornado<EnemyTornadoController>("Bot", "Enemy", position, lvl, 1.0f, true);
   }
 
-  // A prop with a small trigger box, so that only a scan reaching where it stands finds it.
-  // Props created before the first frame are the match manager's list, in creation order.
-  EnemyDestroyer* AddProp(glm::vec3 position, float lvl = 1.0f) {
-    GameObject* o = GameObject::Create("Prop");
-    o->SetActive(false);
-    o->transform()->SetPosition(position);
-    EnemyDestroyer* prop = o->AddComponent<EnemyDestroyer>();
-    prop->lvl = lvl;
-    o->SetActive(true);
-    o->GetComponent<BoxCollider>()->SetSize(glm::vec3(0.2f));
-    return prop;
-  }
-
-  Engine engine;
   PlayerController* player = nullptr;
   GameManager* gm = nullptr;
 };
