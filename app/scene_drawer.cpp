@@ -144,7 +144,7 @@ SpriteId SceneDrawer::SpriteFor(std::string_view name) {
   return id;
 }
 
-void SceneDrawer::Build(DrawList& list, glm::ivec2 size) {
+void SceneDrawer::Build(DrawList& list) {
   list.Clear();
   if (const Camera* cam = Camera::main()) {
     list.camera.position = cam->transform()->position();
@@ -165,7 +165,6 @@ void SceneDrawer::Build(DrawList& list, glm::ivec2 size) {
     list.shadows.enabled = sun->shadows;
     list.clearColor = sun->fogColor;
   }
-  (void)size;
   AddWorld(list);
   AddUi(list);
   AddCaret(list);

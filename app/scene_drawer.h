@@ -17,8 +17,8 @@ class SceneDrawer {
  public:
   explicit SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
 
-  // Fills `list` from the scene for a drawable of `size` pixels.
-  void Build(DrawList& list, glm::ivec2 size);
+  // Fills `list` from the running scene.
+  void Build(DrawList& list);
   // Adds the developer overlay (frame-time graph, draw calls, object counts) on top.
   void AddOverlay(DrawList& list, glm::ivec2 size, float frameMs);
 

@@ -113,7 +113,7 @@ void WindowBackend::Draw() {
   if (Input::GetKeyDown("F11")) window_.SetFullscreen(!window_.IsFullscreen());
   if (Input::GetKeyDown("F1")) overlay_ = !overlay_;
   const glm::ivec2 size = window_.DrawableSize();
-  drawer_->Build(list_, size);
+  drawer_->Build(list_);
   if (overlay_) drawer_->AddOverlay(list_, size, lastFrameMs_);
   renderer_.Draw(list_, size);
   window_.SwapBuffers();
@@ -122,7 +122,7 @@ void WindowBackend::Draw() {
 bool WindowBackend::Screenshot(const std::string& path, std::string& error) {
   // Draw the frame again into the back buffer and read exactly that.
   const glm::ivec2 size = window_.DrawableSize();
-  drawer_->Build(list_, size);
+  drawer_->Build(list_);
   if (overlay_) drawer_->AddOverlay(list_, size, lastFrameMs_);
   renderer_.Draw(list_, size);
   error = renderer_.SavePng(path);
