@@ -209,6 +209,11 @@ int GameApp::Loop() {
       TakeScreenshot();
     }
   }
+  // Progress kept in memory while the store could not be written gets one more chance.
+  if (!Preferences::Current().Flush()) {
+    Log::Error("preferences: the progress of this session is not saved: " +
+               Preferences::Current().LastError());
+  }
   // Without a frame number the picture is of the last frame.
   if (!options_.screenshot.empty() && !options_.screenshotFrame) TakeScreenshot();
   if (!options_.report.empty()) {

@@ -12,6 +12,13 @@ if(SQUALL_SANITIZE)
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(squall_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzzing: the project's code carries libFuzzer's coverage hooks and the sanitizers that turn a
+# silent fault into a finding; tests/fuzz links the fuzzer itself.
+if(SQUALL_FUZZ)
+  target_compile_options(squall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(squall_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # squall_module(NAME [SOURCES ...] [DEPS ...]): a static library built from the listed sources
 # (default: every .cpp of the calling folder), linked to DEPS.
@@ -32,6 +39,7 @@ function(squall_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE squall_options ${T_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Parameterised cases are named by their suffix; the values would print as byte dumps.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "SQUALL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -158,7 +158,8 @@ void GameManager::EndMatch() {
   // it would put every player on the same score.
   dl->AddScore(playerTornado->playerName, playerTornado->countItems);
   levelComplite = true;
-  SetGameCount(gameCount + 1);
+  // Counted in the store itself: another copy of the game may have finished a match meanwhile.
+  gameCount = Preferences::Current().AddInt(Key("GameCount"), 1);
   SetTableLeader();
 }
 

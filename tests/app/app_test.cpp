@@ -266,7 +266,15 @@ TEST(ScriptParse, FrameAndTimeLinesAndErrors) {
       {"click X\n", "s:1: a line starts with 'at SECONDS'"},
       {"at frame x quit\n", "s:1: expected a frame number"},
       {"at 1 down 10\n", "s:1: usage: at TIME down X Y"},
-      {"at 1 axis Horizontal fast\n", "s:1: axis value must be a number or 'off'"},
+      {"at 1 axis Horizontal fast\n", "s:1: axis value must be a number from -1 to 1"},
+      {"at 1 axis Horizontal 2\n", "s:1: axis value must be a number from -1 to 1"},
+      {"at 1 axis Sideways 1\n", "s:1: unknown axis 'Sideways'"},
+      {"at 1 key-down Enter\n", "s:1: unknown key 'Enter'"},
+      {"at 1 key-up r\n", "s:1: unknown key 'r'"},
+      {"at 0 down 1e39 5\n", "s:1: pointer coordinates must be numbers a float can hold"},
+      {"at 0 drag 1e-50 5\n", "s:1: pointer coordinates must be numbers a float can hold"},
+      {"at frame 18446744073709551616 quit\n", "s:1: expected a frame number"},
+      {"at frame -1 quit\n", "s:1: expected a frame number"},
       {"at 1 quit now\n", "s:1: usage: at TIME quit"},
   };
   for (const auto& [text, message] : bad) {
