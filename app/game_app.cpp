@@ -161,8 +161,7 @@ bool GameApp::LoadFirstScene(std::string& error) {
     result = loader_->LoadFile(options_.sceneFile);
   } else {
     std::string name = options_.scene;
-    // Until the front end exists the game opens on its first location.
-    if (name.empty()) name = loader_->HasScene("Menu") ? "Menu" : "Arena";
+    if (name.empty()) name = "Menu";
     result = loader_->LoadByName(name);
   }
   if (!result.scene) {

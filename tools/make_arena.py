@@ -71,6 +71,22 @@ def stretch(name, components=(), children=(), active=True):
     return ui(name, (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0), components, children, active)
 
 
+def lose_circle():
+    """The death panel's countdown circle; it drains over the player's 5 s countdown, and its
+    button brings the tornado back at once for a rewarded video."""
+    return ui("LoseCircle", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -90), (440, 380),
+              [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
+                "adsTime": 5, "timeToAdsRestart": 5}],
+              [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
+                  [image("circle", (0, 0, 0, 0.45))],
+                  [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                      [image("circle", (1, 0.85, 0.3, 0.95), fillMethod=3, fillOrigin=2)]),
+                   ui("Hole", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150),
+                      [image("circle", (0.35, 0.05, 0.05, 0.9))])]),
+               button("AdsButton", "▶ ВЕРНУТЬСЯ СРАЗУ", "▶ BACK NOW", (0, 0), (440, 120),
+                      (0.5, 0), (0.5, 0), (0.98, 0.7, 0.18, 0.97), pivot=(0.5, 0), size=40)])
+
+
 def hud():
     rows = []
     for i in range(9):
@@ -132,11 +148,13 @@ def hud():
                           amax=(1, 0.5)),
                     ui("Count", (0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0),
                        [text("0", 40)])])]),
-            stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25))],
+            stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25)),
+                                   {"type": "LoseCircleStarter", "circle": "./LoseCircle"}],
                     [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, 160),
                            (1400, 110), color=(1, 0.92, 0.85, 1)),
                      label("Hint", "Возвращение через несколько секунд",
-                           "Back in a few seconds", 40, (0, 80), (1400, 60))], active=False),
+                           "Back in a few seconds", 40, (0, 80), (1400, 60)),
+                     lose_circle()], active=False),
             ui("ComplitePanel", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 860),
                [image("rounded", (0.08, 0.1, 0.16, 0.92)),
                 {"type": "ComplitePanel", "continueButton": "./ContinueButton",
@@ -324,6 +342,11 @@ def arena():
             "glLeaderBoardButtonClose": "Canvas/GlobalBoard/CloseButton",
             "scoreText": "Canvas/ScorePanel/Score", "deathPanel": "Canvas/DeathPanel"}]},
         hud(),
+        # The ad network and the rewarded-video panels, for the countdown circle's video. The
+        # full-screen pacers come with the menu and outlive its loads.
+        {"name": "AdNetworkController", "components": [
+            {"type": "AdNetworkController", "loadBanerOnStart": False, "typeBanner": 1}]},
+        {"prefab": "prefabs/ads_canvas.json"},
     ]
     return {"objects": objects}, len(props)
 
