@@ -256,8 +256,7 @@ void SceneDrawer::AddWorld(DrawList& list) {
         list.meshes.push_back(
             {mesh, object->transform()->localToWorldMatrix(), model->color, model->castShadows});
       } else if (const auto* fx = dynamic_cast<const ParticleSystem*>(c.get())) {
-        const auto particles = fx->Particles();
-        if (!particles.empty()) list.particles.push_back(ParticleBatch::Of(particles));
+        AddEffect(list, *fx);
       }
     }
     // A soft shadow under every tornado: its funnel casts no mesh shadow of its own.
@@ -271,6 +270,17 @@ void SceneDrawer::AddWorld(DrawList& list) {
       }
     }
   }
+}
+
+void SceneDrawer::AddEffect(DrawList& list, const ParticleSystem& fx) {
+  const auto births = fx.Births();
+  if (births.empty()) return;
+  ParticleEffect effect;
+  effect.params = fx.DrawParams();
+  effect.births = births;
+  effect.clock = fx.Clock();
+  effect.sprite = fx.sprite.empty() ? SpriteId::None : SpriteFor(fx.sprite);
+  list.particleEffects.push_back(effect);
 }
 
 void SceneDrawer::AddUi(DrawList& list) {
