@@ -291,7 +291,7 @@ bool PreferenceStore::CommitPending() {
   std::string reason;
   PrefMap sums;
   if (!db_->Commit(values_, unsaved_, unsavedAdds_, sums, reason)) {
-    lastError_ = reason;
+    lastError_ = "cannot write " + filePath_.string() + ": " + reason;
     return false;
   }
   for (auto& [key, sum] : sums) values_.insert_or_assign(key, std::move(sum));
