@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ad_setup.h"
 #include "app/autopilot.h"
 #include "app/frame_backend.h"
 #include "app/window_backend.h"
+#include "platform/adkit/ad_kit.h"
 #include "platform/data/assets.h"
 #include "platform/data/codec.h"
 #include "platform/data/report.h"
@@ -58,6 +60,7 @@ bool WriteReport(Engine& engine, const FrameBackend& backend, const std::string&
                  std::string& error) {
   auto report = BuildStateReport(engine, PrefsJson());
   if (auto stats = backend.StatsJson(); !stats.is_null()) report["renderer"] = stats;
+  report["ads"] = AdKit::StateJson();
   const fs::path target(path);
   const fs::path temp = target.string() + ".tmp";
   {
@@ -106,9 +109,10 @@ int GameApp::Run(const Options& options) {
   RegisterAllComponents();
   if (!options.boardUrl.empty()) WebLeaderboard::SetServiceOverride(options.boardUrl);
   if (options.autoplay) autopilot_ = std::make_unique<Autopilot>();
+  SetUpAdKit(options);
 
   engine_ = std::make_unique<Engine>();
-  EventSystem::Install(*engine_);
+  AdKit::Install(*engine_);
   const fs::path assets = options.assetDir.empty() ? DefaultAssetDir() : fs::path(options.assetDir);
   Assets::SetRoot(assets);
   loader_ = std::make_unique<SceneLoader>(assets);
@@ -182,6 +186,7 @@ bool GameApp::LimitReached() const {
   if (options_.frames && engine_->frameCount() >= static_cast<uint64_t>(*options_.frames)) {
     return true;
   }
+<<<<<<< HEAD
   // A picture of frame N is the whole job unless the run was given more to do.
   if (!options_.screenshot.empty() && options_.screenshotFrame && !options_.frames &&
       !options_.seconds && !hasScript_ &&
@@ -190,6 +195,11 @@ bool GameApp::LimitReached() const {
   }
   // A little slack so 130 s of 0.0166 s frames stops where a person would expect.
   return options_.seconds && engine_->time() >= *options_.seconds - 1e-6;
+=======
+  // A little slack so 130 s of 0.0166 s frames stops where a person would expect. Run time, not
+  // game time: an ad left up must not hold a run open for ever.
+  return options_.seconds && runTime_ >= *options_.seconds - 1e-6;
+>>>>>>> main
 }
 
 int GameApp::Loop() {
@@ -200,7 +210,7 @@ int GameApp::Loop() {
     const float dt = backend_->NextFrameTime(fixedDt);
     if (hasScript_) {
       std::string error;
-      if (!script_.RunDue(engine_->frameCount() + 1, engine_->time() + dt, *this, error)) {
+      if (!script_.RunDue(engine_->frameCount() + 1, runTime_ + dt, *this, error)) {
         std::fprintf(stderr, "squall: %s\n", error.c_str());
         exitCode = 2;
         break;
@@ -208,7 +218,8 @@ int GameApp::Loop() {
       if (quit_) break;
     }
     if (autopilot_) autopilot_->Steer();
-    engine_->RunFrame(dt);
+    AdKit::RunFrame(*engine_, dt);
+    runTime_ += dt;
     if (!options_.screenshot.empty() && options_.screenshotFrame &&
         engine_->frameCount() == static_cast<uint64_t>(*options_.screenshotFrame)) {
       TakeScreenshot();
@@ -234,6 +245,9 @@ int GameApp::Loop() {
 // --- script host ---------------------------------------------------------------------------------
 
 bool GameApp::Click(const std::string& path, std::string& error) {
+  // The ad kit's own controls are not scene objects: "AdKit/Close", "AdKit/Fetch video".
+  constexpr std::string_view kAdKit = "AdKit/";
+  if (path.starts_with(kAdKit)) return AdKit::ClickControl(path.substr(kAdKit.size()), error);
   return EventSystem::ClickPath(path, error);
 }
 

@@ -72,6 +72,15 @@ const std::map<std::string, Setter>& ValueOptions() {
       {"--script", Text(&Options::script)},
       {"--report", Text(&Options::report)},
       {"--board", Text(&Options::boardUrl)},
+      {"--ads",
+       [](Options& o, const std::string& v) -> std::string {
+         if (v != "house" && v != "always" && v != "never" && v != "slow") {
+           return "expects house, always, never or slow";
+         }
+         o.ads = v;
+         return "";
+       }},
+      {"--ad-publisher", Text(&Options::adPublisher)},
       {"--screenshot", Text(&Options::screenshot)},
       {"--screenshot-frame",
        Number(
@@ -176,6 +185,9 @@ const char* UsageText() {
   --lang ru|en          device language override
   --board URL           leader-table service (default $SQUALL_BOARD_URL, else the scene's,
                         http://127.0.0.1:8787)
+  --ads SOURCE          ads from: house (the leader-table service's house ads, default),
+                        or the local stand-in that always / never / slowly has one
+  --ad-publisher ID     ad publisher id, 32 lowercase hex (default $SQUALL_AD_PUBLISHER_ID)
   --autoplay            the joystick steers toward the nearest prop it can capture
   --screenshot PATH     write a PNG of what the player sees at --screenshot-frame N (default:
                         the last frame), then stop unless --frames or --seconds ask for more

@@ -21,6 +21,8 @@ struct Options {
   std::string report;
   std::optional<std::string> lang;  // "ru" or "en"
   std::string boardUrl;
+  std::string ads;          // ad source: "house" (default), "always", "never", "slow"
+  std::string adPublisher;  // empty: $SQUALL_AD_PUBLISHER_ID, else the build's id
   bool autoplay = false;
   std::string screenshot;
   std::optional<long> screenshotFrame;

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "actors/joystic_controller.h"
+#include "platform/adkit/ad_kit.h"
+#include "platform/device/language.h"
 #include "platform/fx/particle_system.h"
 #include "platform/model/model_renderer.h"
 #include "platform/scene/camera.h"
@@ -169,6 +171,7 @@ void SceneDrawer::Build(DrawList& list) {
   AddUi(list);
   AddCaret(list);
   AddJoystickKnob(list);
+  ads_.Add(list, AdKit::CurrentScreen(), DeviceLanguage::Get() == SystemLanguage::Russian);
 }
 
 // The focused input field shows a blinking caret after its text.

@@ -35,7 +35,7 @@ void ComplitePanel::Awake() {
 }
 
 void ComplitePanel::Start() {
-  if (continueButton) continueButton->onClick.AddListener([this] { ContinueButton(); });
+  if (continueButton) Listen(continueButton->onClick, [this] { ContinueButton(); });
 }
 
 void ComplitePanel::ContinueButton() {

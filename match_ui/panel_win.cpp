@@ -20,7 +20,7 @@ void PanelWin::DeclareFields(Fields<PanelWin>& f) {
 // The count is written when the panel has finished appearing, as the panel's animation event.
 void PanelWin::Awake() {
   if (auto* animator = GetComponent<Animator>()) {
-    animator->showFinished.AddListener([this] { UpdateDieCountText(); });
+    Listen(animator->showFinished, [this] { UpdateDieCountText(); });
   }
 }
 

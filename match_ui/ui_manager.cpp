@@ -47,13 +47,13 @@ void UIManager::DeclareFields(Fields<UIManager>& f) {
 
 void UIManager::Start() {
   UpdateDieCountText();
-  if (menuButton) menuButton->onClick.AddListener([] { SceneManager::LoadScene("Menu"); });
-  if (LvlPlusButton) LvlPlusButton->onClick.AddListener([this] { LvlPlus(); });
+  if (menuButton) Listen(menuButton->onClick, [] { SceneManager::LoadScene("Menu"); });
+  if (LvlPlusButton) Listen(LvlPlusButton->onClick, [this] { LvlPlus(); });
   if (glLeaderBoardButton) {
-    glLeaderBoardButton->onClick.AddListener([this] { GlobalLeaderBoardOpen(); });
+    Listen(glLeaderBoardButton->onClick, [this] { GlobalLeaderBoardOpen(); });
   }
   if (glLeaderBoardButtonClose) {
-    glLeaderBoardButtonClose->onClick.AddListener([this] { GlobalLeaderBoardClose(); });
+    Listen(glLeaderBoardButtonClose->onClick, [this] { GlobalLeaderBoardClose(); });
   }
   timerPanelText = ParentObject(timerText);
   dieCountPanelText = ParentObject(dieCountText);
