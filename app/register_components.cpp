@@ -1,4 +1,5 @@
 #include "actors/bot_components.h"
+#include "actors/match_look_components.h"
 #include "actors/player_components.h"
 #include "actors/view_components.h"
 #include "app/game_app.h"
@@ -29,6 +30,7 @@ void RegisterAllComponents() {
   RegisterPlayerComponents();
   RegisterBotComponents();
   RegisterViewComponents();
+  RegisterMatchLookComponents();
   RegisterMatchUiComponents();
   RegisterFrontendComponents();
 }
