@@ -46,7 +46,9 @@ glm::vec2 PointAt(float t, const IndicatorSpread::Frame& f) {
 }  // namespace
 
 void IndicatorSpread::DeclareFields(Fields<IndicatorSpread>& f) {
-  f.Setting("gap", &IndicatorSpread::gap).Setting("labelInset", &IndicatorSpread::labelInset);
+  f.Setting("gap", &IndicatorSpread::gap)
+      .Setting("labelInset", &IndicatorSpread::labelInset)
+      .Setting("topReserve", &IndicatorSpread::topReserve);
 }
 
 void IndicatorSpread::SpreadAlong(std::vector<glm::vec2>& points, const Frame& frame, float gap,
@@ -90,7 +92,7 @@ void IndicatorSpread::Update() {
     shown_.push_back(indicator);
     points_.emplace_back(arrow->rectTransform()->position());
   }
-  const Frame frame{kSide, kBottom, w - kSide, h - kSide};
+  const Frame frame{kSide, kBottom, w - kSide, std::max(kBottom + 1.0f, h - topReserve * k)};
   SpreadAlong(points_, frame, gap * k, along_, order_);
   for (size_t i = 0; i < shown_.size(); ++i) {
     const glm::vec2 p = points_[i];

@@ -13,7 +13,8 @@ class Indicator;
 
 // Keeps the off-screen arrows of all indicators from stacking: arrows pinned to the screen edge
 // closer than `gap` pixels (at a 720-pixel shorter side) slide apart along the edge, round the
-// corners if need be, each still turned towards its tornado. Each arrow's level label, when it
+// corners if need be, each still turned towards its tornado. Arrows along the top are kept
+// below the HUD's top row. Each arrow's level label, when it
 // has one, is put just inside the screen from its arrow. Runs after the indicators.
 class IndicatorSpread : public Component {
  public:
@@ -21,6 +22,7 @@ class IndicatorSpread : public Component {
 
   float gap = 54.0f;
   float labelInset = 40.0f;  // pixels from the arrow towards the screen's middle, at 720
+  float topReserve = 130.0f;  // pixels under the top edge left to the HUD, at 720
 
   void Update() override;
 

@@ -12,7 +12,9 @@
 namespace squall {
 
 void FloatingScore::DeclareFields(Fields<FloatingScore>& f) {
-  f.Setting("seconds", &FloatingScore::seconds).Setting("risePixels", &FloatingScore::risePixels);
+  f.Setting("seconds", &FloatingScore::seconds)
+      .Setting("risePixels", &FloatingScore::risePixels)
+      .Setting("sidePixels", &FloatingScore::sidePixels);
 }
 
 void FloatingScore::Start() {
@@ -53,7 +55,7 @@ void FloatingScore::Update() {
     text->SetEnabled(true);
     // Rises fast, then slows; fades over its second half.
     const float rise = risePixels * k * (1.0f - (1.0f - t) * (1.0f - t));
-    text->rectTransform()->SetPosition({s.x, s.y + rise, 0.0f});
+    text->rectTransform()->SetPosition({s.x + sidePixels * k, s.y + rise, 0.0f});
     text->color = {f.color.r, f.color.g, f.color.b, f.color.a * std::min(1.0f, 2.0f * (1.0f - t))};
   }
 }

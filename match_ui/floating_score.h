@@ -22,6 +22,7 @@ class FloatingScore : public Component {
 
   float seconds = 1.1f;
   float risePixels = 90.0f;  // at a 720-pixel shorter side
+  float sidePixels = 80.0f;  // to the right of the point, clear of the name label above it
 
   void Start() override;
   void Update() override;

@@ -31,8 +31,7 @@ constexpr Beat kLevelBeat{0.18f, 0.35f, 0.0f, 0.0f, 1.4f};
 constexpr Beat kKillBeat{0.22f, 0.3f, 0.6f, 0.35f, 1.6f};
 constexpr Beat kDeathBeat{0.45f, 0.6f, 1.4f, 0.5f, 0.0f};
 
-// Where over the tornado the "+N" and the burst start, in tornado heights of one unit.
-constexpr float kTopOfFunnel = 5.0f;
+// Where over the tornado's foot the "+N" and the burst start, in units of its scale.
 constexpr float kMiddleOfFunnel = 2.0f;
 
 glm::vec3 Above(const Stats& tornado, float height) {
@@ -122,7 +121,7 @@ void MatchFeedback::LevelUp(const Stats& player) {
 void MatchFeedback::Payout(const Stats& player, float gained) {
   if (FloatingScore* f = floaters.get()) {
     f->Spawn("+" + std::to_string(static_cast<int>(std::lround(gained))),
-             Above(player, kTopOfFunnel), levelColor);
+             Above(player, kMiddleOfFunnel), levelColor);
   }
 }
 
