@@ -186,20 +186,15 @@ bool GameApp::LimitReached() const {
   if (options_.frames && engine_->frameCount() >= static_cast<uint64_t>(*options_.frames)) {
     return true;
   }
-<<<<<<< HEAD
   // A picture of frame N is the whole job unless the run was given more to do.
   if (!options_.screenshot.empty() && options_.screenshotFrame && !options_.frames &&
       !options_.seconds && !hasScript_ &&
       engine_->frameCount() >= static_cast<uint64_t>(*options_.screenshotFrame)) {
     return true;
   }
-  // A little slack so 130 s of 0.0166 s frames stops where a person would expect.
-  return options_.seconds && engine_->time() >= *options_.seconds - 1e-6;
-=======
   // A little slack so 130 s of 0.0166 s frames stops where a person would expect. Run time, not
   // game time: an ad left up must not hold a run open for ever.
   return options_.seconds && runTime_ >= *options_.seconds - 1e-6;
->>>>>>> main
 }
 
 int GameApp::Loop() {
