@@ -51,9 +51,14 @@ struct Counts {
   std::array<int, 4> shown{}, completed{}, closedEarly{};
 };
 
+// An ad takes a moment to come up after Show, as a network's would; the game runs on meanwhile
+// (its loading panel is what the player sees then).
+constexpr float kOpeningSeconds = 0.5f;
+
 struct Showing {
   AdCreative creative;
-  float elapsed = 0.0f;
+  float opening = kOpeningSeconds;  // seconds until it covers the screen
+  float elapsed = 0.0f;             // seconds it has been up
 };
 
 struct KitState {
@@ -180,7 +185,14 @@ float Advance(float seconds) {
   if (k.source) {
     for (const std::string& line : k.source->Advance(seconds)) Log::Warning(line);
   }
-  if (k.showing) k.showing->elapsed += seconds;
+  if (k.showing && k.showing->opening > 0.0f) {
+    k.showing->opening -= seconds;
+    if (k.showing->opening <= 0.0f && k.showing->creative.kind == AdKind::RewardedVideo) {
+      Notify(kDisplayed, k.showing->creative.id);
+    }
+  } else if (k.showing) {
+    k.showing->elapsed += seconds;
+  }
   FillBanner();
   // Delivered here, on the frame thread, before the game's frame: a listener may start another
   // ad, whose notifications wait for the next frame.
@@ -261,10 +273,9 @@ void AdKit::Show(AdKind kind) {
   std::optional<AdCreative> creative = k.source->Take(kind);
   if (!creative) return;
   creative->kind = kind;
-  k.showing = Showing{std::move(*creative), 0.0f};
+  k.showing = Showing{std::move(*creative)};
   ++k.counts.shown[Index(kind)];
   k.source->Record(k.showing->creative, AdSource::Outcome::Impression);
-  if (kind == AdKind::RewardedVideo) Notify(kDisplayed, k.showing->creative.id);
   // The next one of the kind starts loading at once, as mediation kits do.
   k.source->Fetch(kind);
 }
@@ -322,7 +333,7 @@ void AdKit::Install(Engine& engine) {
 
 bool AdKit::Covering() {
   const KitState& k = State();
-  return k.showing.has_value() || k.suiteOpen;
+  return (k.showing && k.showing->opening <= 0.0f) || k.suiteOpen;
 }
 
 AdScreen AdKit::CurrentScreen() {
@@ -336,7 +347,7 @@ AdScreen AdKit::CurrentScreen() {
     screen.bannerTop = k.bannerTop;
     screen.bannerRect = AdLayout::Banner(w, h, k.bannerTop);
   }
-  if (k.showing) {
+  if (k.showing && k.showing->opening <= 0.0f) {
     const Showing& s = *k.showing;
     const ScreenRule& rule = RuleOf(s.creative.kind);
     screen.kind = rule.screen;
@@ -378,6 +389,7 @@ nlohmann::ordered_json AdKit::StateJson() {
   out["source"] = k.source ? json(k.source->Name()) : json(nullptr);
   out["started"] = k.started;
   out["screen"] = kScreenNames[static_cast<size_t>(screen.kind)];
+  if (k.showing && k.showing->opening > 0.0f) out["opening"] = AdKindName(k.showing->creative.kind);
   if (screen.creative) {
     out["creative"] = screen.creative->id;
     out["title"] = screen.creative->title;
