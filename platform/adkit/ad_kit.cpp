@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <deque>
+#include <thread>
 #include <utility>
 
 #include "platform/adkit/ad_layout.h"
@@ -378,6 +380,17 @@ bool AdKit::ClickControl(std::string_view name, std::string& error) {
   error = "ad kit: no control '" + std::string(name) + "' on screen";
   if (screen.kind == AdScreen::Kind::None) error += " (no ad is up)";
   return false;
+}
+
+void AdKit::WaitForSource(float maxSeconds) {
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(maxSeconds * 1000.0f));
+  KitState& k = State();
+  while (k.source && std::chrono::steady_clock::now() < until) {
+    for (const std::string& line : k.source->Advance(0.0f)) Log::Warning(line);
+    if (!k.source->Busy()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 nlohmann::ordered_json AdKit::StateJson() {

@@ -172,3 +172,56 @@ TEST_F(AppRun, AdsPacersAcrossReloads) {
 
 }  // namespace
 }  // namespace squall
+
+#include "tests/server/board_harness.h"
+
+namespace squall {
+namespace {
+
+// The game's default source: the service's house ads. With the service up, a rewarded video on
+// the bench shows the creative from its data file and the service counts one impression and one
+// completion; with it down, the game plays what it fetched earlier, or has no video — warnings
+// only, and the run ends on time.
+TEST_F(AppRun, HouseAdsFromTheService) {
+  const std::string script = "at 0.9 wait-ads\nat 1 click Canvas/Bench/But2\nat 3 report " +
+                             (dir_ / "during.json").string() +
+                             "\nat 9.5 click AdKit/Close\nat 10.9 wait-ads\nat 11 quit\n";
+  const std::string scriptPath = Write("house.txt", script);
+  const std::string run = "--headless --scene AdsTest --dt 0.05 --script " + scriptPath +
+                          " --report " + (dir_ / "r.json").string();
+  std::string url;
+  {
+    BoardConfig config;
+    config.dbPath = (dir_ / "board.db").string();
+    config.houseAdsPath = std::string(SQUALL_SOURCE_DIR) + "/server/house_ads.json";
+    testing::RunningBoard board(config);
+    ASSERT_TRUE(board.Started()) << board.Error();
+    url = board.Url();
+    const RunResult r = Run(run + " --board " + url);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadJson("during.json")["ads"]["creative"], "storm-season");
+    EXPECT_EQ(ReadJson("r.json")["ads"]["completed"]["rewarded"], 1);
+    const auto stats = testing::Call(board.Port(), "GET", "/api/v1/house-ads/stats").Json();
+    EXPECT_EQ(stats["impressions"]["rewarded"], 1);
+    EXPECT_EQ(stats["completions"]["rewarded"], 1);
+    EXPECT_EQ(stats["impressions"]["banner"], 1);
+  }
+  // The service is gone; the first run's data folder kept the creatives.
+  const RunResult cached = Run(run + " --board " + url);
+  ASSERT_EQ(cached.exitCode, 0) << cached.output;
+  EXPECT_EQ(ReadJson("during.json")["ads"]["creative"], "storm-season");
+  EXPECT_EQ(ReadJson("r.json")["ads"]["completed"]["rewarded"], 1);
+  std::error_code ec;
+  fs::remove_all(dir_ / "data", ec);
+  const std::string noVideo = Write("none.txt", "at 1 click Canvas/Bench/But2\nat 3 quit\n");
+  const RunResult empty = Run("--headless --scene AdsTest --dt 0.05 --script " + noVideo +
+                              " --report " + (dir_ / "r.json").string() + " --board " + url);
+  ASSERT_EQ(empty.exitCode, 0) << empty.output;
+  const nlohmann::json rep = ReadJson("r.json");
+  EXPECT_EQ(rep["ads"]["shown"]["rewarded"], 0);
+  EXPECT_EQ(FindObject(rep, "AdsCanvas/AdsNoVideoPanel")->at("activeInHierarchy"), true);
+  for (const auto& line : rep["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+}
+
+}  // namespace
+}  // namespace squall
