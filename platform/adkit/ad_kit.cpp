@@ -320,7 +320,9 @@ void AdKit::SetPublisherOverride(std::string publisherId) {
 }
 
 void AdKit::RunFrame(Engine& engine, float seconds) {
-  engine.RunFrame(Advance(seconds));
+  const float gameSeconds = Advance(seconds);
+  Input::SetSuspended(Covering());
+  engine.RunFrame(gameSeconds);
 }
 
 void AdKit::Install(Engine& engine) {
@@ -428,6 +430,7 @@ nlohmann::ordered_json AdKit::StateJson() {
 void AdKit::Reset() {
   State() = KitState{};
   Screen::SetReservedEdges(0.0f, 0.0f);
+  Input::SetSuspended(false);
 }
 
 }  // namespace squall

@@ -143,10 +143,15 @@ TEST(AdKitTest, GameStandsStillUnderAnAd) {
   k.Run(4);
   EXPECT_EQ(k.ui.engine.time(), covered);
   EXPECT_EQ(k.clicks, 0);
+  Input::KeyEvent("R", true);
+  k.Run();
+  EXPECT_FALSE(Input::GetKey("R")) << "keys don't reach the game either";
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
   ASSERT_TRUE(k.HasControl("Skip")) << "an interstitial may be skipped after 2 s of real time";
   k.Tap(k.ControlRect("Skip"));
   k.Run(4);
   EXPECT_EQ(k.ui.engine.time(), covered + 4 * kDt);
+  EXPECT_TRUE(Input::GetKey("R"));
   k.Tap({600, 300, 10, 10});
   EXPECT_EQ(k.clicks, 1);
   EXPECT_TRUE(k.notes.empty()) << "only rewarded ads are reported";
