@@ -277,4 +277,8 @@ void GameApp::Quit() {
   quit_ = true;
 }
 
+void GameApp::WaitForAds(float maxSeconds) {
+  AdKit::WaitForSource(maxSeconds);
+}
+
 }  // namespace squall
