@@ -16,6 +16,7 @@
 #include "platform/device/random.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_cache.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -148,6 +149,8 @@ bool GameApp::OpenPreferences() {
   for (const std::string& e : errors) Log::Error(e);
   store->SetErrorHandler([](const std::string& line) { Log::Error(line); });
   Preferences::Install(std::move(store));
+  // Built navigation meshes are kept beside the saved progress, keyed by what made them.
+  NavCache::SetFolder((dir / "cache" / "nav").string());
   return errors.empty();
 }
 
