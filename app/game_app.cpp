@@ -122,7 +122,8 @@ int GameApp::Run(const Options& options) {
     backend_ = std::make_unique<HeadlessBackend>();
   } else {
     auto window = std::make_unique<WindowBackend>();
-    if (std::string problem = window->Open(options.width, options.height); !problem.empty()) {
+    if (std::string problem = window->Open(options.width, options.height, options.quality);
+        !problem.empty()) {
       std::fprintf(stderr,
                    "squall: can't open a window: %s\n"
                    "  run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen\n",

@@ -73,6 +73,10 @@ const std::map<std::string, Setter>& ValueOptions() {
       {"--report", Text(&Options::report)},
       {"--board", Text(&Options::boardUrl)},
       {"--screenshot", Text(&Options::screenshot)},
+      {"--quality",
+       [](Options& o, const std::string& v) -> std::string {
+         return ParseRenderQuality(v, &o.quality) ? "" : "expects auto, full or low";
+       }},
       {"--screenshot-frame",
        Number(
            &Options::screenshotFrame, [](long v) { return v >= 0; }, "a frame number")},
@@ -151,6 +155,7 @@ const char* UsageText() {
   --scene NAME          scene to open (default Menu)
   --scene-file PATH     open a scene file instead
   --data-dir DIR        saved progress folder (default ~/.local/share/squall)
+  --quality Q           drawing quality: auto (default; low on a software renderer), full, low
   --seed N              seed of the random source
   --dt SECONDS          fixed frame time (headless default 1/60)
   --frames N            stop after N frames

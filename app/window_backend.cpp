@@ -18,15 +18,25 @@ constexpr float kMaxFrameTime = 0.1f;
 
 }  // namespace
 
-std::string WindowBackend::Open(int width, int height) {
+std::string WindowBackend::Open(int width, int height, RenderQuality quality) {
   WindowSettings settings;
   settings.width = width;
   settings.height = height;
+  if (quality == RenderQuality::Low) settings.msaaSamples = 0;
   if (std::string error = window_.Open(settings); !error.empty()) return error;
   RendererSettings renderSettings;
   // Two languages at many sizes on screens from phones to 4K: room for every glyph.
   renderSettings.glyphAtlasSize = 2048;
+  renderSettings.quality = quality;
   if (std::string error = renderer_.Open(renderSettings); !error.empty()) return error;
+  if (renderer_.Quality() == RenderQuality::Low && settings.msaaSamples > 0) {
+    // Only a context tells what renders: a software one gets its window again without
+    // multisampling, which it would pay for on every pixel.
+    renderer_.Close();  // while its context is still current
+    settings.msaaSamples = 0;
+    if (std::string error = window_.Open(settings); !error.empty()) return error;
+    if (std::string error = renderer_.Open(renderSettings); !error.empty()) return error;
+  }
   if (!window_.AudioProblem().empty()) Log::Warning(std::string(window_.AudioProblem()));
   const glm::ivec2 size = window_.DrawableSize();
   Screen::SetSize(size.x, size.y);
@@ -143,7 +153,8 @@ nlohmann::ordered_json WindowBackend::StatsJson() const {
           {"buildMs", s.buildMs},
           {"submitMs", s.submitMs},
           {"frameMs", lastFrameMs_},
-          {"videoDriver", std::string(window_.VideoDriver())}};
+          {"videoDriver", std::string(window_.VideoDriver())},
+          {"quality", RenderQualityName(renderer_.Quality())}};
 }
 
 }  // namespace squall

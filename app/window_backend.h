@@ -18,7 +18,7 @@ namespace squall {
 class WindowBackend : public FrameBackend {
  public:
   // Opens the window; returns a message when it can't (no display, no GL ES 3).
-  std::string Open(int width, int height);
+  std::string Open(int width, int height, RenderQuality quality = RenderQuality::Auto);
 
   bool PumpEvents() override;
   float NextFrameTime(float fixedDt) override;
