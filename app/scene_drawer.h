@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_drawer.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 
@@ -17,7 +18,8 @@ class ParticleSystem;
 // steady frame allocates nothing.
 class SceneDrawer {
  public:
-  explicit SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
+  explicit SceneDrawer(Renderer& renderer)
+      : renderer_(renderer), ads_([this](std::string_view n) { return SpriteFor(n); }) {}
 
   // Fills `list` from the running scene.
   void Build(DrawList& list);
@@ -34,7 +36,8 @@ class SceneDrawer {
   void AddJoystickKnob(DrawList& list);
 
   Renderer& renderer_;
-  std::vector<MeshId> meshes_;                            // by model cache index
+  AdDrawer ads_;                // the ad kit's banner and full-screen ads, over the scene
+  std::vector<MeshId> meshes_;  // by model cache index
   std::map<std::string, SpriteId, std::less<>> sprites_;  // looked up by view: no allocation
   std::vector<std::string> overlayText_;
   std::vector<float> frameTimes_;

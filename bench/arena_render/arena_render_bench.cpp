@@ -52,7 +52,7 @@ void Draw(benchmark::State& state) {
   WindowBackend window;
   // Second argument: 0 the default quality (auto: low on a software renderer), 1 full.
   const RenderQuality quality = state.range(1) == 1 ? RenderQuality::Full : RenderQuality::Auto;
-  if (std::string problem = window.Open(1280, 720, quality); !problem.empty()) {
+  if (std::string problem = window.Open(1280, 720, true, quality); !problem.empty()) {
     state.SkipWithError(("no window: " + problem).c_str());
     return;
   }

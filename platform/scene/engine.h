@@ -146,7 +146,6 @@ class Engine {
   size_t resumeCursor_ = 0;      // the slot being resumed, kept right when a woken one is put back
   bool dormantPending_ = false;  // some slot in routines_ went dormant this frame
   std::vector<ScheduledCall> scheduled_;
-  bool listsDirty_ = false;
 
   SceneFactory sceneFactory_;
   std::optional<std::string> requestedScene_;
