@@ -64,7 +64,7 @@ int RunMatch(const TempDir& dir, const std::string& boardUrl) {
 TEST(WholeMatch, EndsRanksCountsAndReachesTheBoard) {
   TempDir dir;
   BoardConfig config;
-  config.dbPath = dir.File("board.db");
+  config.store = dir.File("board.db");
   config.port = 0;
   RunningBoard board(config);
   ASSERT_TRUE(board.Started()) << board.Error();

@@ -63,7 +63,7 @@ class ClientAgainstBoard : public ::testing::Test {
 
   BoardConfig Config() {
     BoardConfig config;
-    config.dbPath = dir_.File("board.db");
+    config.store = dir_.File("board.db");
     config.writeCode = "code-under-test";
     return config;
   }
