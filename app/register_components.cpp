@@ -1,6 +1,8 @@
 #include "actors/bot_components.h"
+#include "actors/match_look_components.h"
 #include "actors/player_components.h"
 #include "actors/view_components.h"
+#include "ads/ads_components.h"
 #include "app/game_app.h"
 #include "core/core_components.h"
 #include "frontend/frontend_components.h"
@@ -29,8 +31,10 @@ void RegisterAllComponents() {
   RegisterPlayerComponents();
   RegisterBotComponents();
   RegisterViewComponents();
+  RegisterMatchLookComponents();
   RegisterMatchUiComponents();
   RegisterFrontendComponents();
+  RegisterAdsComponents();
 }
 
 }  // namespace squall

@@ -256,7 +256,11 @@ BoardReply BoardApi::Healthz() {
 BoardReply BoardApi::Metrics() {
   BoardMetrics::Gauges g = gauges_ ? gauges_() : BoardMetrics::Gauges{};
   g.poolInUse = store_.PoolInUse();
-  return {200, metrics_.Render(g), "text/plain; version=0.0.4"};
+  std::string text = metrics_.Render(g);
+  for (const auto& more : moreMetrics_) text += more();
+  BoardReply reply{200, std::move(text)};
+  reply.contentType = "text/plain; version=0.0.4";
+  return reply;
 }
 
 BoardReply BoardApi::Register(const BoardRequest& request) {
@@ -522,7 +526,9 @@ BoardReply BoardApi::Page(std::string_view board, const BoardRequest& request) {
       view.total = standing.total;
     }
   }
-  return {200, RenderBoardPage(view), "text/html; charset=utf-8"};
+  BoardReply reply{200, RenderBoardPage(view)};
+  reply.contentType = "text/html; charset=utf-8";
+  return reply;
 }
 
 }  // namespace squall

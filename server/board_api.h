@@ -69,6 +69,8 @@ class BoardApi {
   BoardReply Handle(const BoardRequest& request, const Route* route = nullptr);
 
   void SetGauges(GaugeSource gauges) { gauges_ = std::move(gauges); }
+  // More Prometheus lines for /metrics, from the other parts of the service.
+  void AddMetrics(std::function<std::string()> lines) { moreMetrics_.push_back(std::move(lines)); }
 
   // The reply for a request refused before it reached the API.
   static BoardReply Error(int status, std::string_view message);
@@ -103,6 +105,7 @@ class BoardApi {
   RateLimiter limiter_;
   ReplyCache cache_;
   GaugeSource gauges_;
+  std::vector<std::function<std::string()>> moreMetrics_;
   std::vector<Route> routes_;
 };
 

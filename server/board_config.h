@@ -19,6 +19,8 @@ inline constexpr std::string_view kWriteCodeEnvVar = "SQUALL_BOARD_WRITE_CODE";
 struct BoardConfig {
   // A SQLite file path (optionally "sqlite:PATH") or a PostgreSQL URL.
   std::string store;
+  // The house-ad creatives file the operator edits; empty: no creatives.
+  std::string houseAdsPath;
   std::string host = "127.0.0.1";
   uint16_t port = 8787;  // 0 picks a free port; BoardServer::Port() tells which
   // The operator's override: lets its holder post for any player. Never logged.

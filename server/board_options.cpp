@@ -99,6 +99,13 @@ const std::vector<Setting>& Settings() {
          o.config.store = v;
          return std::string();
        }},
+      {"--house-ads", "SQUALL_BOARD_HOUSE_ADS", "PATH",
+       "the house-ad creatives file (JSON), re-read when it changes",
+       [](BoardOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a file path");
+         o.config.houseAdsPath = v;
+         return std::string();
+       }},
       {"--host", "SQUALL_BOARD_HOST", "ADDR", "IP address to listen on (default 127.0.0.1)",
        [](BoardOptions& o, const std::string& v) {
          if (!IsIpLiteral(v)) return std::string("expected an IP address such as 127.0.0.1");

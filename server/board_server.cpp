@@ -21,6 +21,7 @@
 #include "server/board_api.h"
 #include "server/board_log.h"
 #include "server/board_metrics.h"
+#include "server/house_ads.h"
 #include "server/score_store.h"
 
 namespace squall {
@@ -101,6 +102,7 @@ struct BoardServer::Impl {
   BoardMetrics metrics;
   std::unique_ptr<ScoreStore> store;
   std::optional<BoardApi> api;
+  std::optional<HouseAds> houseAds;
   int maxConnections = 0;
   std::atomic<bool> stopping{false};
   std::atomic<bool> tearingDown{false};
@@ -484,6 +486,14 @@ bool BoardServer::Start(std::string& error) {
     g.logDropped = s.log.Dropped();
     return g;
   });
+  s.houseAds.emplace(s.config.houseAdsPath, s.config.writeCode,
+                     [&s](std::string_view line) { s.log.Write(std::string(line)); });
+  for (const char* path : {"/api/v1/house-ads", "/api/v1/house-ads/stats"}) {
+    s.api->AddRoute({"GET", path, false, [&s](auto& r, auto&) { return s.houseAds->Handle(r); }});
+  }
+  s.api->AddRoute({"POST", "/api/v1/house-ads/events", false,
+                   [&s](auto& r, auto&) { return s.houseAds->Handle(r); }});
+  s.api->AddMetrics([&s] { return s.houseAds->MetricsText(); });
   s.maxConnections = EffectiveConnectionCap(s.config.maxConnections, s.log);
   s.reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   beast::error_code ec;

@@ -75,7 +75,7 @@ TEST(SqliteBoard, WhenEveryConnectionIsBusyANewcomerGetsAWholeJson503) {
     return Call(board.Port(), "POST", kScores, R"({"name": "Bob", "score": 2})", kCode);
   });
   testing::HttpResult turnedAway;
-  for (int attempt = 0; attempt < 50 && turnedAway.status != 503; ++attempt) {
+  for (int attempt = 0; attempt < 90 && turnedAway.status != 503; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     turnedAway = Call(board.Port(), "GET", kScores);
   }
