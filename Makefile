@@ -36,7 +36,8 @@ play: build
 
 # Starts the service and leaves it running; `make board-stop` stops it.
 board: build
-	@bash scripts/board start $(BUILD)/server/squall-board $(BOARD_PORT) "$(DATA_DIR)" --keep
+	@bash scripts/board start $(BUILD)/server/squall-board $(BOARD_PORT) "$(DATA_DIR)" --keep || \
+	  [ $$? -eq 3 ]
 
 board-stop:
 	@bash scripts/board stop "$(DATA_DIR)"
