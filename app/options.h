@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/renderer.h"
+
 namespace squall {
 
 // The command line of `squall` (docs/automation.md).
 struct Options {
   bool headless = false;
-  std::string scene;      // empty: "Menu", or the first location while there is no menu
+  std::string scene;      // empty: "Menu"
   std::string sceneFile;  // --scene-file PATH
   std::string dataDir;    // empty: the XDG data folder
   std::string assetDir;   // empty: the scenes folder of this build
@@ -28,6 +30,7 @@ struct Options {
   std::optional<long> screenshotFrame;
   int width = 1280;
   int height = 720;
+  RenderQuality quality = RenderQuality::Auto;  // --quality auto|full|low
   int verbose = 1;
 
   // `squall prefs ...`: the development key tools instead of the game.
