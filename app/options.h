@@ -9,7 +9,7 @@ namespace squall {
 // The command line of `squall` (docs/automation.md).
 struct Options {
   bool headless = false;
-  std::string scene;      // empty: "Menu", or the first location while there is no menu
+  std::string scene;      // empty: "Menu"
   std::string sceneFile;  // --scene-file PATH
   std::string dataDir;    // empty: the XDG data folder
   std::string assetDir;   // empty: the scenes folder of this build

@@ -32,12 +32,12 @@ class AppRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult Run(const std::string& args, bool offscreen = true) {
-    // The data folder goes last: `squall prefs ...` must start with its command word.
-    const std::string command =
-        std::string(offscreen ? "SDL_VIDEODRIVER=offscreen "
-                              : "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
-        SQUALL_BINARY + " " + args + " --data-dir " + (dir_ / "data").string() + " 2>&1";
+  // `environment`: the words in front of the binary, offscreen rendering by default.
+  RunResult Run(const std::string& args,
+                const std::string& environment = "SDL_VIDEODRIVER=offscreen") {
+    // The data folder goes last, to show it may follow the prefs words.
+    const std::string command = shellPrefix_ + environment + " " + SQUALL_BINARY + " " + args +
+                                " --data-dir " + (dir_ / "data").string() + " 2>&1";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -66,6 +66,7 @@ class AppRun : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string shellPrefix_;  // shell words run before the binary (limits, traps)
 };
 
 inline const nlohmann::json* FindObject(const nlohmann::json& report, const std::string& path) {
