@@ -193,6 +193,18 @@ TEST_F(AppRun, PrefsSetSaysWhenTheValueWasNotStored) {
   EXPECT_EQ(locked.output.find("Ключ создан"), std::string::npos) << locked.output;
 }
 
+TEST_F(AppRun, ModelOutsideTheAssetsNamesTheSceneAndTheObject) {
+  const std::string scene = Write(
+      "escape.json", R"({"objects": [{"name": "Lot", "children": [{"name": "Car", "components": [)"
+                     R"({"type": "ModelRenderer", "model": "../../etc/passwd"}]}]}]})");
+  const RunResult r = Run("--headless --scene-file " + scene + " --frames 1 --report " +
+                          (dir_ / "r.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(scene + ": Lot/Car: model path '../../etc/passwd' must stay inside"),
+            std::string::npos)
+      << r.output;
+}
+
 TEST_F(AppRun, BrokenStoreIsMovedAsideAndTheGameRuns) {
   fs::create_directories(dir_ / "data");
   std::ofstream(dir_ / "data" / "prefs.db") << "this is not a database, just bytes";

@@ -42,8 +42,7 @@ void GameScenes::Frames(int count) {
   for (int i = 0; i < count; ++i) AdKit::RunFrame(engine, 1 / 60.f);
 }
 
-// A rewarded video comes up half a second after it is asked for, runs 6 s, and its close button
-// comes 2 s after it came up.
+// A rewarded video takes half a second to come up, then runs 6 s; its close button comes after 2 s.
 void GameScenes::WatchVideo(bool toTheEnd) {
   Frames(40);
   ASSERT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::RewardedVideo) << "no video up";
