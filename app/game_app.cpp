@@ -18,6 +18,7 @@
 #include "platform/device/random.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_cache.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -128,7 +129,8 @@ int GameApp::Run(const Options& options) {
     // A picture asked for, or a driver chosen by name, is a run that means to be invisible.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool invisibleOk = !options.screenshot.empty() || (driver != nullptr && *driver != '\0');
-    if (std::string problem = window->Open(options.width, options.height, invisibleOk);
+    if (std::string problem =
+            window->Open(options.width, options.height, invisibleOk, options.quality);
         !problem.empty()) {
       std::fprintf(stderr,
                    "squall: can't open a window: %s\n"
@@ -156,6 +158,8 @@ bool GameApp::OpenPreferences() {
   for (const std::string& e : errors) Log::Error(e);
   store->SetErrorHandler([](const std::string& line) { Log::Error(line); });
   Preferences::Install(std::move(store));
+  // Built navigation meshes are kept beside the saved progress, keyed by what made them.
+  NavCache::SetFolder((dir / "cache" / "nav").string());
   return errors.empty();
 }
 
@@ -275,6 +279,10 @@ void GameApp::Load(const std::string& scene) {
 }
 void GameApp::Quit() {
   quit_ = true;
+}
+
+void GameApp::WaitForAds(float maxSeconds) {
+  AdKit::WaitForSource(maxSeconds);
 }
 
 }  // namespace squall

@@ -82,6 +82,10 @@ const std::map<std::string, Setter>& ValueOptions() {
        }},
       {"--ad-publisher", Text(&Options::adPublisher)},
       {"--screenshot", Text(&Options::screenshot)},
+      {"--quality",
+       [](Options& o, const std::string& v) -> std::string {
+         return ParseRenderQuality(v, &o.quality) ? "" : "expects auto, full or low";
+       }},
       {"--screenshot-frame",
        Number(
            &Options::screenshotFrame, [](long v) { return v >= 0; }, "a frame number")},
@@ -176,6 +180,7 @@ const char* UsageText() {
   --assets DIR          scenes folder (default $SQUALL_ASSETS, else this build's scenes/)
   --data-dir DIR        saved progress folder (default $XDG_DATA_HOME/squall, else
                         ~/.local/share/squall)
+  --quality Q           drawing quality: auto (default; low on a software renderer), full, low
   --seed N              seed of the random source (default: the clock)
   --dt SECONDS          fixed frame time (headless default 1/60)
   --frames N            stop after N frames

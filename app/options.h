@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/renderer.h"
+
 namespace squall {
 
 // The command line of `squall` (docs/automation.md).
@@ -28,6 +30,7 @@ struct Options {
   std::optional<long> screenshotFrame;
   int width = 1280;
   int height = 720;
+  RenderQuality quality = RenderQuality::Auto;  // --quality auto|full|low
   int verbose = 1;
 
   // `squall prefs ...`: the development key tools instead of the game.

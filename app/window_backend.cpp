@@ -29,10 +29,11 @@ bool IsInvisible(std::string_view driver) {
 
 }  // namespace
 
-std::string WindowBackend::Open(int width, int height, bool invisibleOk) {
+std::string WindowBackend::Open(int width, int height, bool invisibleOk, RenderQuality quality) {
   WindowSettings settings;
   settings.width = width;
   settings.height = height;
+  if (quality == RenderQuality::Low) settings.msaaSamples = 0;
   if (std::string error = window_.Open(settings); !error.empty()) return error;
   if (!invisibleOk && IsInvisible(window_.VideoDriver())) {
     return "no display (SDL fell back to its '" + std::string(window_.VideoDriver()) +
@@ -41,7 +42,16 @@ std::string WindowBackend::Open(int width, int height, bool invisibleOk) {
   RendererSettings renderSettings;
   // Two languages at many sizes on screens from phones to 4K: room for every glyph.
   renderSettings.glyphAtlasSize = 2048;
+  renderSettings.quality = quality;
   if (std::string error = renderer_.Open(renderSettings); !error.empty()) return error;
+  if (renderer_.Quality() == RenderQuality::Low && settings.msaaSamples > 0) {
+    // Only a context tells what renders: a software one gets its window again without
+    // multisampling, which it would pay for on every pixel.
+    renderer_.Close();  // while its context is still current
+    settings.msaaSamples = 0;
+    if (std::string error = window_.Open(settings); !error.empty()) return error;
+    if (std::string error = renderer_.Open(renderSettings); !error.empty()) return error;
+  }
   if (!window_.AudioProblem().empty()) Log::Warning(std::string(window_.AudioProblem()));
   const glm::ivec2 size = window_.DrawableSize();
   Screen::SetSize(size.x, size.y);
@@ -158,7 +168,8 @@ nlohmann::ordered_json WindowBackend::StatsJson() const {
           {"buildMs", s.buildMs},
           {"submitMs", s.submitMs},
           {"frameMs", lastFrameMs_},
-          {"videoDriver", std::string(window_.VideoDriver())}};
+          {"videoDriver", std::string(window_.VideoDriver())},
+          {"quality", RenderQualityName(renderer_.Quality())}};
 }
 
 }  // namespace squall

@@ -20,7 +20,8 @@ class WindowBackend : public FrameBackend {
   // Opens the window; returns a message when it can't (no display, no GL ES 3). Unless
   // `invisibleOk`, a window nobody can see (SDL fell back to its offscreen or dummy driver
   // because there is no display) counts as no window.
-  std::string Open(int width, int height, bool invisibleOk);
+  std::string Open(int width, int height, bool invisibleOk,
+                   RenderQuality quality = RenderQuality::Auto);
 
   bool PumpEvents() override;
   float NextFrameTime(float fixedDt) override;

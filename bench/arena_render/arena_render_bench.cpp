@@ -50,7 +50,9 @@ void Draw(benchmark::State& state) {
   auto engine = std::make_unique<Engine>();
   EventSystem::Install(*engine);
   WindowBackend window;
-  if (std::string problem = window.Open(1280, 720, true); !problem.empty()) {
+  // Second argument: 0 the default quality (auto: low on a software renderer), 1 full.
+  const RenderQuality quality = state.range(1) == 1 ? RenderQuality::Full : RenderQuality::Auto;
+  if (std::string problem = window.Open(1280, 720, true, quality); !problem.empty()) {
     state.SkipWithError(("no window: " + problem).c_str());
     return;
   }
@@ -92,7 +94,14 @@ void Draw(benchmark::State& state) {
   state.counters["props"] = props;
 }
 
-BENCHMARK(Draw)->Arg(1)->Arg(10)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(Draw)
+    ->ArgNames({"copies", "full"})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace squall

@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <glm/geometric.hpp>
 
+#include "platform/nav/nav_cache.h"
 #include "platform/nav/nav_error.h"
 #include "platform/nav/nav_tile_builder.h"
 
@@ -55,6 +56,11 @@ bool NavMesh::Build(std::span<const glm::vec3> vertices, std::span<const uint32_
                     std::string* error) {
   NavTileData tile;
   if (!BuildNavTile({vertices, indices, surfaces}, settings, &tile, error)) return false;
+  fromCache_ = false;
+  return Adopt(tile, settings, error);
+}
+
+bool NavMesh::Adopt(NavTileData& tile, const NavBuildSettings& settings, std::string* error) {
   std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
   if (!mesh) return Fail(error, "NavMesh::Build: out of memory (dtNavMesh)");
   const dtStatus loaded = mesh->init(tile.data.get(), tile.size, DT_TILE_FREE_DATA);
@@ -82,7 +88,21 @@ bool NavMesh::Build(std::span<const glm::vec3> vertices, std::span<const uint32_
 
 bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings,
                     std::string* error) {
-  return Build(geometry.Vertices(), geometry.Indices(), geometry.Surfaces(), settings, error);
+  // A mesh built before from the very same geometry and settings is read back instead.
+  const bool cached = !NavCache::Folder().empty();
+  const uint64_t key = cached ? NavCache::Key(geometry, settings) : 0;
+  NavTileData tile;
+  if (cached && NavCache::Load(key, &tile) && Adopt(tile, settings, nullptr)) {
+    fromCache_ = true;
+    return true;
+  }
+  if (!BuildNavTile({geometry.Vertices(), geometry.Indices(), geometry.Surfaces()}, settings, &tile,
+                    error)) {
+    return false;
+  }
+  if (cached) NavCache::Store(key, tile);
+  fromCache_ = false;
+  return Adopt(tile, settings, error);
 }
 
 int NavMesh::PolygonCount() const {

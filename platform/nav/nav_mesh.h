@@ -62,7 +62,11 @@ class NavMesh {
              std::string* error);
   bool Build(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices,
              const NavBuildSettings& settings, std::string* error);
+  // With a cache folder set (NavCache), a mesh already built from the same geometry and
+  // settings is read from it, and a new build is stored in it.
   bool Build(const NavGeometry& geometry, const NavBuildSettings& settings, std::string* error);
+  // Whether the last successful build was read from the cache.
+  bool FromCache() const { return fromCache_; }
 
   bool IsBuilt() const { return mesh_ != nullptr; }
   int PolygonCount() const;
@@ -95,10 +99,13 @@ class NavMesh {
     void operator()(dtNavMeshQuery* query) const;
   };
 
+  bool Adopt(struct NavTileData& tile, const NavBuildSettings& settings, std::string* error);
+
   std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
   NavBuildSettings settings_;
   uint32_t generation_ = 0;
+  bool fromCache_ = false;
 };
 
 }  // namespace squall

@@ -100,6 +100,7 @@ void NavSurface::DeclareFields(Fields<NavSurface>& f) {
       .Setting("maxAgents", &NavSurface::maxAgents)
       .State("polygonCount", &NavSurface::polygonCount_)
       .State("buildMilliseconds", &NavSurface::buildMilliseconds_)
+      .Computed("meshFromCache", [](const NavSurface& s) { return s.mesh_.FromCache(); })
       .Computed("agentCount", [](const NavSurface& s) { return s.crowd_.AgentCount(); });
 }
 

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include <GLES3/gl3.h>
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/font.h"
@@ -49,6 +52,61 @@ GlTexture MakeTexture(GLint internalFormat, GLenum format, const PixelImage& ima
   return texture;
 }
 
+bool SoftwareRenderer() {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (std::string_view mark : {"llvmpipe", "softpipe", "SwiftShader", "Software"}) {
+    if (renderer.find(mark) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The world drawn at a fraction of the window's resolution, then stretched onto it.
+class SceneTarget {
+ public:
+  SceneTarget() = default;
+  SceneTarget(const SceneTarget&) = delete;
+  SceneTarget& operator=(const SceneTarget&) = delete;
+  ~SceneTarget() {
+    for (GLuint* rb : {&color_, &depth_}) {
+      if (*rb != 0) glDeleteRenderbuffers(1, rb);
+    }
+  }
+  void Bind(glm::ivec2 size) {
+    if (size != size_) Make(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.Id());
+    glViewport(0, 0, size.x, size.y);
+  }
+  void BlitTo(glm::ivec2 windowSize) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.Id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+ private:
+  void Make(glm::ivec2 size) {
+    size_ = size;
+    if (!framebuffer_) framebuffer_ = GlFramebuffer::Create();
+    for (GLuint* rb : {&color_, &depth_}) {
+      if (*rb == 0) glGenRenderbuffers(1, rb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  }
+
+  GlFramebuffer framebuffer_;
+  GLuint color_ = 0, depth_ = 0;
+  glm::ivec2 size_{0};
+};
+
 // Where the shadowed area goes when it follows the camera: the ground point in view.
 glm::vec3 ShadowCenter(const DrawList& list) {
   const ShadowSettings& s = list.shadows;
@@ -84,6 +142,9 @@ struct Renderer::Impl {
   RenderStats stats;
   glm::ivec2 framebufferSize{0};
   QuadRange blobs, depthTexts, topTexts, ui;
+  SceneTarget sceneTarget;
+  RenderQuality quality = RenderQuality::Full;
+  bool software = false;
   bool open = false;
 
   std::string Open(const RendererSettings& s);
@@ -112,6 +173,10 @@ std::string Renderer::Impl::Open(const RendererSettings& s) {
                      shadowMap.Open(settings.shadowMapSize)}) {
     if (!error.empty()) return "renderer: " + error;
   }
+  software = SoftwareRenderer();
+  quality = settings.quality != RenderQuality::Auto ? settings.quality
+            : software                              ? RenderQuality::Low
+                                                    : RenderQuality::Full;
   spriteTexture = MakeTexture(GL_RGBA8, GL_RGBA, sprites->Pixels());
   glyphTexture = MakeTexture(GL_R8, GL_RED, glyphs->Atlas());
   sprites->TakeDirty();
@@ -153,7 +218,7 @@ void Renderer::Impl::Build(const DrawList& list, const FrameUniforms& frame, boo
   const Frustum view = Frustum::FromMatrix(frame.viewProjection);
   const Frustum light = Frustum::FromMatrix(frame.lightViewProjection);
   meshPass.Build(list.meshes, view, shadows ? &light : nullptr, stats);
-  particlePass.Build(list, *sprites, stats);
+  particlePass.Build(list, *sprites, stats, quality == RenderQuality::Low ? 2 : 1);
   quads->Clear();
   const glm::vec2 viewport{framebufferSize};
   blobs = Range([&] {
@@ -218,8 +283,13 @@ void Renderer::Impl::Submit(const DrawList& list, const FrameUniforms& frame, bo
     meshPass.DrawShadowCasters(frame, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  const bool reduced = quality == RenderQuality::Low;
+  if (reduced) {
+    sceneTarget.Bind(glm::max(framebufferSize / 2, glm::ivec2(1)));
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  }
   const glm::vec4 clear = list.clearColor;
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glDepthMask(GL_TRUE);
@@ -248,6 +318,11 @@ void Renderer::Impl::Submit(const DrawList& list, const FrameUniforms& frame, bo
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   quadPass.Draw(depthTexts.first, depthTexts.count, frame.viewProjection, frame, stats);
   glDisable(GL_DEPTH_TEST);
+  if (reduced) {
+    // The world is stretched onto the window; labels on top and the interface stay sharp.
+    sceneTarget.BlitTo(framebufferSize);
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  }
   quadPass.Draw(topTexts.first, topTexts.count, frame.viewProjection, frame, stats);
 
   // The interface, in screen pixels from the lower-left corner.
@@ -267,6 +342,42 @@ std::string Renderer::Open(const RendererSettings& settings) {
 
 bool Renderer::IsOpen() const {
   return impl_->open;
+}
+
+void Renderer::Close() {
+  impl_ = std::make_unique<Impl>();
+}
+
+bool Renderer::IsSoftware() const {
+  return impl_->software;
+}
+
+RenderQuality Renderer::Quality() const {
+  return impl_->quality;
+}
+
+bool ParseRenderQuality(std::string_view text, RenderQuality* out) {
+  static constexpr std::pair<std::string_view, RenderQuality> kNames[] = {
+      {"auto", RenderQuality::Auto}, {"full", RenderQuality::Full}, {"low", RenderQuality::Low}};
+  for (const auto& [name, quality] : kNames) {
+    if (text == name) {
+      *out = quality;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* RenderQualityName(RenderQuality quality) {
+  switch (quality) {
+    case RenderQuality::Auto:
+      return "auto";
+    case RenderQuality::Full:
+      return "full";
+    case RenderQuality::Low:
+      return "low";
+  }
+  return "auto";
 }
 
 MeshId Renderer::UploadMesh(const MeshData& mesh) {
@@ -309,7 +420,8 @@ void Renderer::Draw(const DrawList& list, glm::ivec2 framebufferSize) {
   const auto start = Clock::now();
   impl.framebufferSize = framebufferSize;
   impl.glyphs->BeginFrame();
-  const bool shadows = list.shadows.enabled && list.shadows.strength > 0 && list.shadows.radius > 0;
+  const bool shadows = list.shadows.enabled && list.shadows.strength > 0 &&
+                       list.shadows.radius > 0 && impl.quality != RenderQuality::Low;
   const FrameUniforms frame = impl.Frame(list, framebufferSize, shadows);
   impl.Build(list, frame, shadows);
   const auto built = Clock::now();

@@ -15,6 +15,11 @@
 
 namespace squall {
 
+// How much the renderer draws. Low is for software renderers: the world at half resolution with
+// the interface still sharp, no shadow map (tornadoes keep their soft ground shadows), every
+// other effect particle drawn twice the size. Auto picks Low on a software renderer, else Full.
+enum class RenderQuality { Auto, Full, Low };
+
 struct RendererSettings {
   // Folder holding fonts/DejaVuSans.ttf; when the font is not there, the system copy is used.
   std::string assetDir = SQUALL_SOURCE_DIR "/assets";
@@ -22,7 +27,12 @@ struct RendererSettings {
   int shadowMapSize = 2048;
   int glyphAtlasSize = 1024;
   int spriteAtlasSize = 1024;
+  RenderQuality quality = RenderQuality::Auto;
 };
+
+// "auto", "full", "low"; false for anything else.
+bool ParseRenderQuality(std::string_view text, RenderQuality* out);
+const char* RenderQualityName(RenderQuality quality);
 
 struct SpriteResult {
   SpriteId id = SpriteId::None;
@@ -46,6 +56,12 @@ class Renderer {
   // message, or an empty string on success.
   std::string Open(const RendererSettings& settings = {});
   bool IsOpen() const;
+  // Frees every GL object; call while the context is current. Open works again afterwards.
+  void Close();
+  // The GL renderer is a software one (llvmpipe, softpipe, SwiftShader).
+  bool IsSoftware() const;
+  // The quality in use: never Auto once open.
+  RenderQuality Quality() const;
 
   // Uploads a mesh once; the id stays valid for the renderer's life. An empty mesh gets an id
   // that draws nothing.

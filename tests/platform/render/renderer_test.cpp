@@ -66,7 +66,10 @@ class RendererTest : public ::testing::Test {
     problem_ = window_->Open(settings);
     if (problem_.empty()) {
       renderer_ = new Renderer();
-      problem_ = renderer_->Open();
+      // The pictures checked here are the full ones, whatever renders them.
+      RendererSettings full;
+      full.quality = RenderQuality::Full;
+      problem_ = renderer_->Open(full);
     }
   }
   static void TearDownTestSuite() {
@@ -371,6 +374,40 @@ TEST_F(RendererTest, ReadPixelsPutsTheTopRowFirstAndSavesWhatWasDrawn) {
   PixelImage loaded;
   ASSERT_EQ(LoadPng(path, loaded), "");
   EXPECT_EQ(loaded.pixels, image.pixels);
+}
+
+// Low quality draws the world at half the resolution and stretches it; the interface stays
+// sharp to the pixel, and there is no shadow pass. Auto is low exactly on a software renderer.
+TEST_F(RendererTest, LowQualityKeepsTheInterfaceSharpAndSkipsTheShadowPass) {
+  for (RenderQuality asked : {RenderQuality::Auto, RenderQuality::Low}) {
+    Renderer renderer;
+    RendererSettings settings;
+    settings.quality = asked;
+    ASSERT_EQ(renderer.Open(settings), "");
+    const RenderQuality expected = asked == RenderQuality::Low || renderer.IsSoftware()
+                                       ? RenderQuality::Low
+                                       : RenderQuality::Full;
+    EXPECT_EQ(renderer.Quality(), expected);
+  }
+  Renderer low;
+  RendererSettings settings;
+  settings.quality = RenderQuality::Low;
+  ASSERT_EQ(low.Open(settings), "");
+  DrawList list = EmptyList();
+  ModelPart part;
+  part.position = {0, 0.5f, 0};
+  list.meshes.push_back({low.UploadMesh(BuildMesh(ModelData{{part}})), Place({0, 0, 5})});
+  list.Add(UiQuad{{11, 11, 1, 1}, {0.5f, 0.5f}, 0, kQuadRed});  // one pixel at an odd place
+  low.Draw(list, kSize);
+  const PixelImage image = low.ReadPixels();
+  EXPECT_TRUE(Near(At(image, 11, 11), kQuadRed));
+  EXPECT_FALSE(Near(At(image, 12, 11), kQuadRed));
+  EXPECT_FALSE(Near(At(image, 10, 11), kQuadRed));
+  DrawList same = EmptyList();
+  same.meshes.push_back({Cube(), Place({0, 0, 5})});
+  same.Add(UiQuad{{11, 11, 1, 1}, {0.5f, 0.5f}, 0, kQuadRed});
+  renderer_->Draw(same, kSize);
+  EXPECT_LT(low.Stats().drawCalls, renderer_->Stats().drawCalls);
 }
 
 TEST_F(RendererTest, UnknownMeshesAndSpritesDrawSafely) {
