@@ -8,18 +8,19 @@
 #include "actors/move_controller.h"
 #include "actors/player_name_draw.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
 void RegisterViewComponents() {
   // They follow what the tornadoes did this frame, so they run after everything else.
-  RegisterComponent<CameraController>("CameraController", 100);
-  RegisterComponent<PlayerNameDraw>("PlayerNameDraw", 100);
+  RegisterComponent<CameraController>("CameraController", execution_order::kFollow);
+  RegisterComponent<PlayerNameDraw>("PlayerNameDraw", execution_order::kFollow);
   // Labels are laid out once they and the camera have moved; arrows are spread once every
   // indicator has placed its own and the rivals' look has hidden the dead ones'.
-  RegisterComponent<LabelLayout>("LabelLayout", 105);
-  RegisterComponent<Indicator>("Indicator", 110);
-  RegisterComponent<IndicatorSpread>("IndicatorSpread", 120);
+  RegisterComponent<LabelLayout>("LabelLayout", execution_order::kFollow + 5);
+  RegisterComponent<Indicator>("Indicator", execution_order::kIndicators);
+  RegisterComponent<IndicatorSpread>("IndicatorSpread", execution_order::kIndicators + 10);
   RegisterComponent<body>("body");
   RegisterComponent<move_controller>("move_controller");
 }
