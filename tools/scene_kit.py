@@ -1,0 +1,322 @@
+"""Shared parts of every match location: the HUD and its panels (written once as prefabs), the
+tornado and prop prefabs, and the objects every match scene holds. The location tools
+(tools/make_arena.py, tools/make_locations.py) import it; nothing here is run on its own."""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "scenes")
+BOT_COUNT = 8
+
+HUD_PREFAB = "prefabs/hud_canvas.json"
+HUD_PANELS = {  # prefab file -> the child of the canvas it becomes
+    "prefabs/death_panel.json": "DeathPanel",
+    "prefabs/complite_panel.json": "ComplitePanel",
+    "prefabs/global_board.json": "GlobalBoard",
+    "prefabs/connecting.json": "Connecting",
+}
+
+
+def rect(anchor_min, anchor_max, pivot, pos, size):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def ui(name, anchor_min, anchor_max, pivot, pos, size, components=(), children=(), active=True):
+    obj = {"name": name, "components": [rect(anchor_min, anchor_max, pivot, pos, size)] + list(components)}
+    if children:
+        obj["children"] = list(children)
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def image(sprite="rounded", color=(0, 0, 0, 0.45), raycast=False, **extra):
+    c = {"type": "Image", "sprite": sprite, "color": list(color), "raycastTarget": raycast}
+    c.update(extra)
+    return c
+
+
+def text(value, size=48, color=(1, 1, 1, 1), align=4):
+    return {"type": "Text", "text": value, "fontSize": size, "color": list(color),
+            "alignment": align, "raycastTarget": False}
+
+
+def loc(ru, en):
+    return {"type": "Localizations", "typeContent": 0, "rusText": ru, "engText": en}
+
+
+def label(name, ru, en, size=44, pos=(0, 0), wh=(400, 80), amin=(0.5, 0.5), amax=(0.5, 0.5),
+          align=4, color=(1, 1, 1, 1)):
+    return ui(name, amin, amax, (0.5, 0.5), pos, wh, [text(en, size, color, align), loc(ru, en)])
+
+
+def button(name, ru, en, pos, wh, amin, amax, color, pivot=(0.5, 0.5), size=44, active=True):
+    return ui(name, amin, amax, pivot, pos, wh,
+              [image("rounded", color, True), {"type": "Button"}],
+              [label("Label", ru, en, size, wh=wh, amin=(0, 0), amax=(1, 1))], active)
+
+
+def stretch(name, components=(), children=(), active=True):
+    return ui(name, (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0), components, children, active)
+
+
+def death_panel():
+    return stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25))],
+                   [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, 160),
+                          (1400, 110), color=(1, 0.92, 0.85, 1)),
+                    label("Hint", "Возвращение через несколько секунд",
+                          "Back in a few seconds", 40, (0, 80), (1400, 60))], active=False)
+
+
+def complite_panel():
+    rows = []
+    for i in range(BOT_COUNT + 1):
+        rows.append(ui(f"Row{i}", (0, 1), (1, 1), (0.5, 1), (0, -i * 54), (0, 50),
+                       [image("rounded", (1, 1, 1, 0.12 if i % 2 else 0.2))],
+                       [ui("Place", (0, 0), (0, 1), (0, 0.5), (16, 0), (60, 0),
+                           [text(str(i + 1), 36, (1, 0.85, 0.3, 1), 3)]),
+                        ui("PlayerName", (0, 0), (1, 1), (0, 0.5), (90, 0), (-260, 0),
+                           [text("—", 36, (1, 1, 1, 1), 3)]),
+                        ui("Lvl", (1, 0), (1, 1), (1, 0.5), (-20, 0), (160, 0),
+                           [text("0", 36, (1, 1, 1, 1), 5)])]))
+    return ui("ComplitePanel", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 860),
+              [image("rounded", (0.08, 0.1, 0.16, 0.92)),
+               {"type": "ComplitePanel", "continueButton": "./ContinueButton",
+                "parentPlayerStats": "./Table", "connecting": "../Connecting"}],
+              [label("Title", "МАТЧ ОКОНЧЕН", "MATCH OVER", 64, (0, 370), (860, 90)),
+               label("Hint", "Поглощено предметов", "Props absorbed", 32, (0, 312), (860, 50),
+                     color=(0.75, 0.8, 0.9, 1)),
+               ui("Table", (0, 1), (1, 1), (0.5, 1), (0, -170), (-60, 490), [], rows),
+               button("ContinueButton", "ЕЩЁ РАЗ", "PLAY AGAIN", (210, 36), (380, 96),
+                      (0.5, 0), (0.5, 0), (0.25, 0.75, 0.35, 0.95), pivot=(0.5, 0)),
+               button("GlobalButton", "МИРОВОЙ ТОП", "WORLD TOP", (-210, 36), (380, 96),
+                      (0.5, 0), (0.5, 0), (0.2, 0.5, 0.95, 0.95), pivot=(0.5, 0))],
+              active=False)
+
+
+def global_board():
+    board_rows = []
+    for i in range(10):
+        board_rows.append(ui(f"Row{i}", (0, 1), (1, 1), (0.5, 1), (0, -i * 56), (0, 52),
+                             [image("rounded", (1, 1, 1, 0.12 if i % 2 else 0.2)),
+                              {"type": "RowControl", "_index": i, "_namePlayer": "./Name",
+                               "_scorePlayer": "./Score"}],
+                             [ui("Place", (0, 0), (0, 1), (0, 0.5), (16, 0), (60, 0),
+                                 [text(str(i + 1), 34, (1, 0.85, 0.3, 1), 3)]),
+                              ui("Name", (0, 0), (1, 1), (0, 0.5), (90, 0), (-280, 0),
+                                 [text("", 34, (1, 1, 1, 1), 3)]),
+                              ui("Score", (1, 0), (1, 1), (1, 0.5), (-20, 0), (180, 0),
+                                 [text("", 34, (1, 1, 1, 1), 5)])]))
+    return ui("GlobalBoard", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 820),
+              [image("rounded", (0.08, 0.1, 0.16, 0.94))],
+              [label("Title", "МИРОВОЙ ТОП", "WORLD TOP", 64, (0, 350), (860, 90)),
+               ui("Rows", (0, 1), (1, 1), (0.5, 1), (0, -140), (-60, 560), [], board_rows),
+               button("CloseButton", "НАЗАД", "BACK", (0, 36), (380, 96), (0.5, 0), (0.5, 0),
+                      (0.85, 0.35, 0.3, 0.95), pivot=(0.5, 0))], active=False)
+
+
+def connecting():
+    return stretch("Connecting",
+                   [image("white", (0.06, 0.08, 0.14, 1), True),
+                    {"type": "ConnectingServer", "bar": "./Bar/Fill", "procent": "./Percent",
+                     "connectingTime": 2.0}],
+                   [label("Caption", "ПОДКЛЮЧЕНИЕ К СЕРВЕРУ…", "CONNECTING TO SERVER…", 56,
+                          (0, 90), (1400, 90)),
+                    ui("Bar", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 40),
+                       [image("rounded", (1, 1, 1, 0.15))],
+                       [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                           [image("rounded", (0.3, 0.8, 0.4, 1), fillMethod=1, fillAmount=0)])]),
+                    ui("Percent", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -70), (400, 70),
+                       [text("0%", 48)])], active=False)
+
+
+def hud_canvas():
+    """The match HUD; its panels are prefabs of their own, placed here in drawing order."""
+    indicators = []
+    for i in range(BOT_COUNT):
+        indicators.append(ui(f"OnScreen{i}", (0, 0), (0, 0), (0.5, 0), (-200, -200), (36, 36),
+                             [image("circle", (1, 0.3, 0.25, 0.0))]))
+        indicators.append(ui(f"OffScreen{i}", (0, 0), (0, 0), (0.5, 0.5), (-200, -200), (64, 40),
+                             [image("arrow", (1, 0.35, 0.25, 0.9), enabled=False)]))
+    panels = [{"prefab": path, "name": name} for path, name in HUD_PANELS.items()]
+    return {
+        "name": "Canvas",
+        "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
+                        "matchWidthOrHeight": 0.2}],
+        "children": [
+            # The joystick takes every touch that no button takes.
+            stretch("JoystickArea",
+                    [image("white", (1, 1, 1, 0), True),
+                     {"type": "JoysticController", "ImgBg": "./JoystickBg"}],
+                    [ui("JoystickBg", (0, 0), (0, 0), (1, 0), (-1000, -1000), (300, 300),
+                        [image("joystick-bg", (1, 1, 1, 0.55))])]),
+            stretch("Indicators", [], indicators),
+            ui("TimerPanel", (0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (260, 96),
+               [image()], [ui("Timer", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                               [text("02:00", 64)])]),
+            ui("ScorePanel", (0, 1), (0, 1), (0, 1), (24, -24), (380, 96), [image()],
+               [label("Caption", "ОЧКИ", "SCORE", 28, (0, 22), (360, 40), align=4,
+                      color=(1, 0.85, 0.3, 1)),
+                ui("Score", (0, 0), (1, 1), (0.5, 0.5), (0, -14), (0, -40),
+                   [text("0/30", 48)])]),
+            ui("DieCountPanel", (1, 1), (1, 1), (1, 1), (-24, -24), (380, 96), [image()],
+               [ui("DieCount", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                   [text("", 44)])]),
+            button("MenuButton", "МЕНЮ", "MENU", (24, -136), (200, 80), (0, 1), (0, 1),
+                   (0.2, 0.5, 0.95, 0.9), pivot=(0, 1), size=36),
+            ui("LvlPlus", (1, 0), (1, 0), (1, 0), (-40, 40), (200, 200), [],
+               [ui("LvlPlusButton", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                   [image("circle", (0.3, 0.8, 0.35, 0.95), True), {"type": "Button"}],
+                   [label("Label", "+УР", "+LVL", 48, (0, 14), (200, 70), amin=(0, 0.5),
+                          amax=(1, 0.5)),
+                    ui("Count", (0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0),
+                       [text("0", 40)])])]),
+            *panels,
+        ],
+    }
+
+
+def ui_manager():
+    """The HUD's manager, wired to the canvas prefab's parts by path from the scene root."""
+    return {"name": "UIManager", "components": [{
+        "type": "UIManager", "complitePanel": "Canvas/ComplitePanel",
+        "menuButton": "Canvas/MenuButton", "dieCountText": "Canvas/DieCountPanel/DieCount",
+        "timerText": "Canvas/TimerPanel/Timer", "lvlAddCountText": "Canvas/LvlPlus/LvlPlusButton/Count",
+        "LvlPlusButton": "Canvas/LvlPlus/LvlPlusButton", "globbalLeaderBoard": "Canvas/GlobalBoard",
+        "glLeaderBoardButton": "Canvas/ComplitePanel/GlobalButton",
+        "glLeaderBoardButtonClose": "Canvas/GlobalBoard/CloseButton",
+        "scoreText": "Canvas/ScorePanel/Score", "deathPanel": "Canvas/DeathPanel"}]}
+
+
+def hud_objects():
+    """What a match scene places for its interface: the manager and the canvas prefab."""
+    return [ui_manager(), {"prefab": HUD_PREFAB, "name": "Canvas"}]
+
+
+HUD_BUILDERS = {HUD_PREFAB: hud_canvas, "prefabs/death_panel.json": death_panel,
+                "prefabs/complite_panel.json": complite_panel,
+                "prefabs/global_board.json": global_board, "prefabs/connecting.json": connecting}
+
+
+def tornado_prefab(player):
+    effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.35,
+                     "funnelTopRadius": 3.6, "shapeHeight": 7.5, "emissionRate": 70,
+                     "maxParticles": 240, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.6,
+                     "orbitalSpeedDeg": 260, "startSize": 0.7, "sizeEnd": 2.4,
+                     "alphaFadeIn": 0.15, "alphaFadeOut": 0.35,
+                     "startColor": [1, 0.5568, 0, 0.4], "spinSpeedDeg": 40}
+    effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.15,
+                     "funnelTopRadius": 1.6, "shapeHeight": 6.5, "emissionRate": 45,
+                     "maxParticles": 110, "startLifetime": 2, "startSpeed": 0, "riseSpeed": 3.2,
+                     "orbitalSpeedDeg": 380, "radialSpeed": -0.2, "startSize": 0.45,
+                     "sizeEnd": 1.5, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3,
+                     "startColor": [1, 0.5568, 0, 0.7], "spinSpeedDeg": 90}
+    effects_ground = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 1.5,
+                      "emissionRate": 30, "maxParticles": 60, "startLifetime": 1.5,
+                      "startSpeed": 0.8, "riseSpeed": 0.2, "orbitalSpeedDeg": 150,
+                      "startSize": 0.8, "sizeEnd": 2.0, "alphaFadeIn": 0.2, "alphaFadeOut": 0.5,
+                      "startColor": [1, 0.5568, 0, 0.35], "spinSpeedDeg": 30}
+    comps = [{"type": "CharacterController", "radius": 0.8, "height": 3.0,
+              "center": [0, 1.5, 0], "stepOffset": 0.4}, effects_outer]
+    if player:
+        comps += [{"type": "PlayerMove", "speed": 6},
+                  {"type": "PlayerController", "dieTextTimer": "./DieText", "deathTimer": 5}]
+    else:
+        comps = [{"type": "BoxCollider", "center": [0, 1.5, 0], "size": [1.6, 3, 1.6],
+                  "isTrigger": True}, effects_outer,
+                 {"type": "NavMeshAgent", "speed": 7, "angularSpeed": 240, "acceleration": 12,
+                  "stoppingDistance": 0.5, "radius": 0.8, "height": 3.0},
+                 {"type": "EnemyTornadoController", "timeToRessurect": 4, "detectDistance": 15},
+                 {"type": "EnemyStats"}]
+    children = [{"name": "ChildProps"},
+                {"name": "TornadoBorders 1", "components": [effects_inner]},
+                {"name": "Ground", "components": [effects_ground]}]
+    if player:
+        children.append({"name": "DieText", "active": False, "position": [0, 4, 0],
+                         "components": [{"type": "TextMesh", "text": "5",
+                                         "color": [1, 1, 1, 1], "characterSize": 2.4}]})
+    return {"name": "Tornado", "tag": "Player" if player else "Enemy", "components": comps,
+            "children": children}
+
+
+def prop_prefab(model, lvl):
+    return {"name": model, "components": [{"type": "ModelRenderer", "model": f"models/{model}.json"},
+                                          {"type": "EnemyDestroyer", "lvl": float(lvl)}]}
+
+
+def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), far_clip=400,
+                  timer=(2, 0), score_coef=2.0, growth=(1.2, 1.2, 1.2, 1.22, 1.22, 1.25, 1.25),
+                  bot_set=None, player_set=None):
+    """Everything a match scene holds besides its world and its props: keeper, texts, camera,
+    light, spawn points, the player, eight bots with labels and indicators, the match manager
+    (with the location's own leader board) and the HUD."""
+    bots = []
+    for i in range(BOT_COUNT):
+        x, z = spawns[i % min(4, len(spawns))]
+        bots.append({"prefab": "prefabs/bot_tornado.json", "name": f"Bot {i + 1}",
+                     "position": [x, 0, z],
+                     "set": {"EnemyTornadoController": {"playerNameText": f"Labels/Bot {i + 1}",
+                                                        **(bot_set or {}).get("EnemyTornadoController", {})},
+                             **{k: v for k, v in (bot_set or {}).items() if k != "EnemyTornadoController"}},
+                     "components": [{"type": "Indicator",
+                                     "OnScreenSprite": f"Canvas/Indicators/OnScreen{i}",
+                                     "OffScreenSprite": f"Canvas/Indicators/OffScreen{i}"}]})
+    labels = [{"name": "Player", "components": [
+        {"type": "TextMesh", "text": "Player", "color": [1, 1, 1, 1], "characterSize": 0.8},
+        {"type": "PlayerNameDraw", "target": "Player", "offset": [0, 8.5, 0]}]}]
+    for i in range(BOT_COUNT):
+        labels.append({"name": f"Bot {i + 1}", "components": [
+            {"type": "TextMesh", "text": "", "color": [1, 0.9, 0.8, 1], "characterSize": 0.8},
+            {"type": "PlayerNameDraw", "target": f"Bot {i + 1}", "offset": [0, 8.5, 0]}]})
+    head = [
+        {"name": "SaveManager", "components": [{"type": "SaveManager", "nameProject": ""}]},
+        {"name": "Localization", "components": [{"type": "LocalizationBase", "elements": [
+            {"key": "max", "rusText": "МАКС. УРОВЕНЬ", "engText": "MAX LEVEL"},
+            {"key": "DieCount", "rusText": "Поглощено: ", "engText": "Swallowed: "}]}]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": list(camera_offset),
+         "rotation": [56, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": far_clip},
+                        {"type": "CameraController", "target": "Player", "smooth": 5,
+                         "offset": list(camera_offset)}]},
+        {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light"}]},
+    ]
+    actors = [
+        {"name": "SpawnPoints", "children": [
+            {"name": f"Spawn {i + 1}", "position": [x, 0.05, z]} for i, (x, z) in enumerate(spawns)]},
+        {"prefab": "prefabs/player_tornado.json", "name": "Player",
+         "position": [player_at[0], 0.05, player_at[1]],
+         "set": {"PlayerController": {"playerNameText": "Labels/Player"}, **(player_set or {})}},
+        *bots,
+        {"name": "Labels", "children": labels},
+    ]
+    manager = {"name": "GameManager", "components": [
+        {"type": "WebLeaderboard", "board": board},
+        {"type": "GameManager", "playerController": "Player", "dl": "GameManager",
+         "spawnPoints": [f"SpawnPoints/Spawn {i + 1}" for i in range(len(spawns))],
+         "outsideTornado": "Player", "insideTornado": "Player/TornadoBorders 1",
+         "groundTornado": "Player/Ground", "timerMinuts": timer[0], "timerSeconds": timer[1],
+         "maxLvl": 8, "scoreMultiplyCoef": score_coef, "sizeLevelsOffset": list(growth)}]}
+    return head, actors, [manager, *hud_objects()]
+
+
+def header(tool):
+    return (f"Generated by tools/{tool}; do not edit by hand. Remake it with "
+            f"`python3 tools/{tool}` and commit the output.")
+
+
+def write(path, data, tool=None):
+    """Writes one scene or prefab file; generated files say in their first key who made them."""
+    if tool is not None:
+        data = {"comment": header(tool), **data}
+    with open(os.path.join(ROOT, path), "w") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def write_shared_prefabs(tool):
+    """The HUD, its panels and the two tornadoes: one file each, shared by every location."""
+    os.makedirs(os.path.join(ROOT, "prefabs"), exist_ok=True)
+    for path, build in HUD_BUILDERS.items():
+        write(path, build(), tool)
+    write("prefabs/player_tornado.json", tornado_prefab(True), tool)
+    write("prefabs/bot_tornado.json", tornado_prefab(False), tool)
