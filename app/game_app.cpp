@@ -105,7 +105,11 @@ int GameApp::Run(const Options& options) {
   OpenPreferences();
   RegisterAllComponents();
   if (!options.boardUrl.empty()) WebLeaderboard::SetServiceOverride(options.boardUrl);
-  if (options.autoplay) autopilot_ = std::make_unique<Autopilot>();
+  if (options.autoplay) {
+    autopilot_ = std::make_unique<Autopilot>(
+        options.autoplayGreedy ? AutoplayStyle::Greedy : AutoplayStyle::Human,
+        options.seed.value_or(1));
+  }
 
   engine_ = std::make_unique<Engine>();
   EventSystem::Install(*engine_);

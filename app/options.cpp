@@ -116,6 +116,11 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (arg == "--autoplay") {
       options.autoplay = true;
+      // An optional style follows: "human" (the default) or "greedy".
+      if (i + 1 < argc &&
+          (std::string(argv[i + 1]) == "greedy" || std::string(argv[i + 1]) == "human")) {
+        options.autoplayGreedy = std::string(argv[++i]) == "greedy";
+      }
       continue;
     }
     if (arg == "--quiet") {
@@ -159,7 +164,8 @@ const char* UsageText() {
   --report PATH         write the state report when the run stops
   --lang ru|en          device language override
   --board URL           leader-table service (default $SQUALL_BOARD_URL or http://127.0.0.1:8787)
-  --autoplay            the joystick steers toward the nearest prop it can capture
+  --autoplay [human|greedy]  a stand-in player: human plays from what the screen shows,
+                        with a reaction time and aim error; greedy heads for the nearest prop
   --screenshot PATH     write a PNG of what the player sees (with --screenshot-frame N)
   --width W --height H  window size in pixels (default 1280 x 720)
   --quiet | --verbose   log echo on stderr: nothing | everything

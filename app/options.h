@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> lang;  // "ru" or "en"
   std::string boardUrl;
   bool autoplay = false;
+  bool autoplayGreedy = false;  // --autoplay greedy: the all-seeing nearest-prop player
   std::string screenshot;
   std::optional<long> screenshotFrame;
   int width = 1280;

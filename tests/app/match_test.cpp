@@ -52,12 +52,12 @@ int RunMatch(const TempDir& dir, const std::string& boardUrl) {
   std::ofstream(dir.File("open-global.script"))
       << "at 122 click Canvas/ComplitePanel/GlobalButton\n"
       << "at 123 report " << dir.File("global.json") << "\n";
-  const std::string command = std::string(SQUALL_BINARY) +
-                              " --headless --scene Arena --autoplay --seconds 124 --dt 0.0166"
-                              " --seed 1 --quiet --board " +
-                              boardUrl + " --script " + dir.File("open-global.script") +
-                              " --report " + dir.File("end.json") + " --data-dir " +
-                              dir.File("data");
+  const std::string command =
+      std::string(SQUALL_BINARY) +
+      " --headless --scene Arena --autoplay greedy --seconds 124 --dt 0.0166"
+      " --seed 1 --quiet --board " +
+      boardUrl + " --script " + dir.File("open-global.script") + " --report " +
+      dir.File("end.json") + " --data-dir " + dir.File("data");
   return std::system(command.c_str());
 }
 
