@@ -94,9 +94,9 @@ LOCATIONS = [TOWN, FARM, HARBOUR]
 # Shared balance of the three locations (Arena keeps its own, smaller test tuning).
 BALANCE = {"score_coef": 1.6, "growth": (1.14, 1.14, 1.14, 1.16, 1.16, 1.18, 1.18),
            "timer": (2, 0),
-           "bot": {"NavMeshAgent": {"speed": 5.5},
+           "bot": {"NavMeshAgent": {"speed": 6.0},
                    "EnemyTornadoController": {"timeToRessurect": 6}},
-           "player": {"PlayerMove": {"speed": 8}}}
+           "player": {"PlayerMove": {"speed": 7.5}}}
 
 
 def prefab_levels():
