@@ -1,6 +1,7 @@
 #include "actors/player_components.h"
 
 #include "actors/joystic_controller.h"
+#include "actors/match_sounds.h"
 #include "actors/player_controller.h"
 #include "actors/player_move.h"
 #include "platform/data/fields.h"
@@ -13,6 +14,7 @@ void RegisterPlayerComponents() {
   RegisterComponent<PlayerController>("PlayerController", -100);
   RegisterComponent<PlayerMove>("PlayerMove");
   RegisterComponent<JoysticController>("JoysticController");
+  RegisterComponent<MatchSounds>("MatchSounds");
 }
 
 }  // namespace squall

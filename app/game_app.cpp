@@ -7,6 +7,8 @@
 #include "app/autopilot.h"
 #include "app/frame_backend.h"
 #include "app/window_backend.h"
+#include "core/sound_settings.h"
+#include "platform/audio/audio.h"
 #include "platform/data/assets.h"
 #include "platform/data/codec.h"
 #include "platform/data/report.h"
@@ -103,6 +105,9 @@ int GameApp::Run(const Options& options) {
     hasScript_ = true;
   }
   OpenPreferences();
+  // A window run has sound (or says in one line why not); headless runs are silent.
+  if (!options.headless) Audio::Open();
+  SoundSettings::Load();
   RegisterAllComponents();
   if (!options.boardUrl.empty()) WebLeaderboard::SetServiceOverride(options.boardUrl);
   if (options.autoplay) {
@@ -142,7 +147,9 @@ int GameApp::Run(const Options& options) {
     std::fprintf(stderr, "squall: %s\n", error.c_str());
     return 3;
   }
-  return Loop();
+  const int code = Loop();
+  Audio::Close();
+  return code;
 }
 
 bool GameApp::OpenPreferences() {

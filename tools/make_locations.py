@@ -286,7 +286,7 @@ def location_scene(loc):
     head, actors, tail = kit.match_objects(
         loc["board"], loc["spawns"], player_at=loc["spawns"][0], far_clip=500,
         timer=BALANCE["timer"], score_coef=BALANCE["score_coef"], growth=BALANCE["growth"],
-        bot_set=BALANCE["bot"], player_set=BALANCE["player"])
+        bot_set=BALANCE["bot"], player_set=BALANCE["player"], music=loc["board"])
     for o in head:
         if o["name"] == "Main Camera":
             o["components"][1].update(camera_bounds(loc))

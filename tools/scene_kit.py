@@ -246,10 +246,10 @@ def prop_prefab(model, lvl):
 
 def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), far_clip=400,
                   timer=(2, 0), score_coef=2.0, growth=(1.2, 1.2, 1.2, 1.22, 1.22, 1.25, 1.25),
-                  bot_set=None, player_set=None):
+                  bot_set=None, player_set=None, music="arena"):
     """Everything a match scene holds besides its world and its props: keeper, texts, camera,
     light, spawn points, the player, eight bots with labels and indicators, the match manager
-    (with the location's own leader board) and the HUD."""
+    (with the location's own leader board), the HUD and the sound with its music loop."""
     bots = []
     for i in range(BOT_COUNT):
         x, z = spawns[i % min(4, len(spawns))]
@@ -296,7 +296,9 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
          "outsideTornado": "Player", "insideTornado": "Player/TornadoBorders 1",
          "groundTornado": "Player/Ground", "timerMinuts": timer[0], "timerSeconds": timer[1],
          "maxLvl": 8, "scoreMultiplyCoef": score_coef, "sizeLevelsOffset": list(growth)}]}
-    return head, actors, [manager, *hud_objects()]
+    sounds = {"name": "MatchSounds",
+              "components": [{"type": "MatchSounds", "music": music, "player": "Player"}]}
+    return head, actors, [manager, *hud_objects(), sounds]
 
 
 def header(tool):

@@ -37,8 +37,8 @@ namespace squall {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr double kMatchLimit = 140.0;    // seconds; a two-minute match ends well before
-constexpr double kQuickReturn = 0.6;     // swallowed again this soon after coming back
+constexpr double kMatchLimit = 140.0;  // seconds; a two-minute match ends well before
+constexpr double kQuickReturn = 0.6;   // swallowed again this soon after coming back
 
 struct Tornado {
   int lvl = 1;
@@ -159,7 +159,9 @@ double Median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-std::string Yes(bool ok) { return ok ? "met" : "**not met**"; }
+std::string Yes(bool ok) {
+  return ok ? "met" : "**not met**";
+}
 
 std::string LocationSection(const std::string& scene, const std::vector<MatchResult>& matches) {
   std::ostringstream out;
@@ -215,8 +217,8 @@ std::string LocationSection(const std::string& scene, const std::vector<MatchRes
       << " bots end at level 1\n";
   out << "- kills: the player swallowed " << playerKills << " bots, bots swallowed the player "
       << playerDeaths << " times and other bots " << botOnBot << " times\n";
-  out << "- returns swallowed again within " << kQuickReturn << " s: " << quick << " of "
-      << returns << "\n\n";
+  out << "- returns swallowed again within " << kQuickReturn << " s: " << quick << " of " << returns
+      << "\n\n";
   const bool placeVaries = placeCount.size() > 1;
   out << "Goals: a good player reaches level 8 near the end — " << Yes(level8 > 0)
       << "; median bot level 4 or more — " << Yes(medianBot >= 4.0)
