@@ -1,6 +1,7 @@
 #include "actors/bot_components.h"
 #include "actors/player_components.h"
 #include "actors/view_components.h"
+#include "ads/ads_components.h"
 #include "app/game_app.h"
 #include "core/core_components.h"
 #include "frontend/frontend_components.h"
@@ -31,6 +32,7 @@ void RegisterAllComponents() {
   RegisterViewComponents();
   RegisterMatchUiComponents();
   RegisterFrontendComponents();
+  RegisterAdsComponents();
 }
 
 }  // namespace squall

@@ -1,7 +1,10 @@
 #include "match_ui/match_ui_components.h"
 
 #include "match_ui/complite_panel.h"
+#include "match_ui/lose_circle.h"
+#include "match_ui/lose_circle_starter.h"
 #include "match_ui/panel_win.h"
+#include "match_ui/plus_life_panel.h"
 #include "match_ui/row_control.h"
 #include "match_ui/ui_manager.h"
 #include "platform/data/fields.h"
@@ -14,6 +17,9 @@ void RegisterMatchUiComponents() {
   RegisterComponent<ComplitePanel>("ComplitePanel");
   RegisterComponent<RowControl>("RowControl");
   RegisterComponent<PanelWin>("PanelWin");
+  RegisterComponent<LoseCircle>("LoseCircle");
+  RegisterComponent<LoseCircleStarter>("LoseCircleStarter");
+  RegisterComponent<PlusLifePanel>("PlusLifePanel");
 }
 
 }  // namespace squall

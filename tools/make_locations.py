@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the three match locations ("Town", "Farm", "Harbour"): their scene files, their prop
-prefabs, their ground models and scenes/locations.json, the list the location choice reads.
+prefabs, their ground models and scenes/locations.json, the list the location choice reads
+(after a change to it, run tools/make_front.py to remake the shop).
 Each layout is drawn from a fixed seed, so the files are the same on every run; commit the
 output. The shared HUD and tornado prefabs come from tools/make_arena.py (through scene_kit).
 
@@ -294,6 +295,14 @@ def location_scene(loc):
     return {"objects": objects}, props
 
 
+def location_entry(scene, names, board):
+    """One entry of scenes/locations.json, the list the shop's location choice is made from
+    (tools/make_front.py): the scene, its name in each language, its picture (a sprite,
+    assets/sprites/<picture>.png, made by tools/make_location_pictures) and its leader board."""
+    return {"scene": scene, "rus": names["ru"], "eng": names["en"],
+            "picture": f"location-{scene.lower()}", "board": board}
+
+
 def write_model(path, data):
     with open(os.path.join(kit.ROOT, path), "w") as f:
         json.dump(data, f, indent=1)
@@ -315,6 +324,7 @@ if __name__ == "__main__":
         kit.write(f"{loc['scene']}.json", scene, TOOL)
         by_level = [sum(c for _m, l, c, _z in loc["props"] if l == lvl) for lvl in range(1, 9)]
         print(f"{loc['scene']}: {len(props)} props, by level {by_level}")
-        listing.append({"scene": loc["scene"], "board": loc["board"], "names": loc["names"],
-                        "picture": f"locations/{name}.png"})
+        listing.append(location_entry(loc["scene"], loc["names"], loc["board"]))
+    # Arena stays on offer after the three, as the small quick location.
+    listing.append(location_entry("Arena", {"ru": "Арена", "en": "Arena"}, "arena"))
     kit.write("locations.json", {"locations": listing}, TOOL)

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scene/event.h"
 #include "platform/scene/object.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
@@ -49,6 +50,13 @@ class Component : public Object {
   // Calls `action` once, `delaySeconds` of game time from now (a scheduled call named `name`).
   void Invoke(std::string name, float delaySeconds, std::function<void()> action);
   void CancelInvoke(std::string_view name);
+
+  // Subscribes to `event` on this component's behalf: the listener stops when the component is
+  // destroyed, so it may capture `this`.
+  template <class... Args, class F>
+  void Listen(Event<Args...>& event, F&& listener) {
+    event.AddListener(*this, typename Event<Args...>::Listener(std::forward<F>(listener)));
+  }
 
   const ComponentType& type() const { return *type_; }
 

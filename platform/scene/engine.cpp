@@ -309,16 +309,27 @@ void Engine::MarkForDestroy(Component* component) {
 }
 
 void Engine::TearDown(GameObject* object) {
-  // Children first go through their hooks too; the subtree is already marked.
+  // Children first go through their hooks too; the subtree is already marked. The hooks may
+  // re-parent, deactivate or destroy: the children are walked as they were when the teardown of
+  // this object began, and each hook runs at most once per component however often an object is
+  // reached.
   for (auto& c : object->components_) {
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;
       c->OnDisable();
     }
   }
-  for (Transform* child : object->transform_->children()) TearDown(child->gameObject());
+  if (object->transform_->childCount() > 0) {
+    std::vector<GameObject*> children;
+    children.reserve(object->transform_->children().size());
+    for (Transform* child : object->transform_->children()) children.push_back(child->gameObject());
+    for (GameObject* child : children) TearDown(child);
+  }
   for (auto& c : object->components_) {
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) {
+      c->awoken_ = false;
+      c->OnDestroy();
+    }
     StopAllRoutines(c.get());
     CancelInvoke(c.get(), {});
   }

@@ -133,7 +133,6 @@ class Engine {
   std::vector<Component*> componentDestroyQueue_;
   std::vector<RoutineSlot> routines_;
   std::vector<ScheduledCall> scheduled_;
-  bool listsDirty_ = false;
 
   SceneFactory sceneFactory_;
   std::optional<std::string> requestedScene_;
