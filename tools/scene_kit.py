@@ -63,7 +63,7 @@ def stretch(name, components=(), children=(), active=True):
 def lose_circle():
     """The death panel's countdown circle; it drains over the player's 5 s countdown, and its
     button brings the tornado back at once for a rewarded video."""
-    return ui("LoseCircle", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -90), (440, 380),
+    return ui("LoseCircle", (0.5, 0), (0.5, 0), (0.5, 0), (0, 280), (440, 380),
               [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
                 "adsTime": 5, "timeToAdsRestart": 5}],
               [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
@@ -79,10 +79,14 @@ def lose_circle():
 def death_panel():
     return stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25)),
                                   {"type": "LoseCircleStarter", "circle": "./LoseCircle"}],
-                   [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, 160),
-                          (1400, 110), color=(1, 0.92, 0.85, 1)),
+                   # High up, clear of the countdown that stands over the tornado mid-screen.
+                   [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, -230),
+                          (1400, 110), amin=(0.5, 1), amax=(0.5, 1), color=(1, 0.92, 0.85, 1)),
+                    ui("Killer", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -320), (1400, 70),
+                       [text("", 46, (1, 0.55, 0.45, 1))]),
                     label("Hint", "Возвращение через несколько секунд",
-                          "Back in a few seconds", 40, (0, 80), (1400, 60)),
+                          "Back in a few seconds", 40, (0, 200), (1400, 60), amin=(0.5, 0),
+                          amax=(0.5, 0)),
                     lose_circle()], active=False)
 
 
@@ -100,11 +104,14 @@ def complite_panel():
     return ui("ComplitePanel", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 860),
               [image("rounded", (0.08, 0.1, 0.16, 0.92)),
                {"type": "ComplitePanel", "continueButton": "./ContinueButton",
-                "parentPlayerStats": "./Table", "connecting": "../Connecting"}],
-              [label("Title", "МАТЧ ОКОНЧЕН", "MATCH OVER", 64, (0, 370), (860, 90)),
-               label("Hint", "Поглощено предметов", "Props absorbed", 32, (0, 312), (860, 50),
+                "parentPlayerStats": "./Table", "connecting": "../Connecting",
+                "placeText": "./Place"}],
+              [label("Title", "МАТЧ ОКОНЧЕН", "MATCH OVER", 60, (0, 375), (860, 80)),
+               ui("Place", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 305), (860, 64),
+                  [text("", 50, (1, 0.85, 0.3, 1))]),
+               label("Hint", "Поглощено предметов", "Props absorbed", 32, (0, 252), (860, 44),
                      color=(0.75, 0.8, 0.9, 1)),
-               ui("Table", (0, 1), (1, 1), (0.5, 1), (0, -170), (-60, 490), [], rows),
+               ui("Table", (0, 1), (1, 1), (0.5, 1), (0, -205), (-60, 490), [], rows),
                button("ContinueButton", "ЕЩЁ РАЗ", "PLAY AGAIN", (210, 36), (380, 96),
                       (0.5, 0), (0.5, 0), (0.25, 0.75, 0.35, 0.95), pivot=(0.5, 0)),
                button("GlobalButton", "МИРОВОЙ ТОП", "WORLD TOP", (-210, 36), (380, 96),
@@ -126,9 +133,15 @@ def global_board():
                               ui("Score", (1, 0), (1, 1), (1, 0.5), (-20, 0), (180, 0),
                                  [text("", 34, (1, 1, 1, 1), 5)])]))
     return ui("GlobalBoard", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 820),
-              [image("rounded", (0.08, 0.1, 0.16, 0.94))],
+              [image("rounded", (0.08, 0.1, 0.16, 0.94)),
+               {"type": "BoardStatus", "statusText": "./Status", "retryButton": "./RetryButton",
+                "rows": "./Rows"}],
               [label("Title", "МИРОВОЙ ТОП", "WORLD TOP", 64, (0, 350), (860, 90)),
                ui("Rows", (0, 1), (1, 1), (0.5, 1), (0, -140), (-60, 560), [], board_rows),
+               ui("Status", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 60), (860, 70),
+                  [text("", 44, (0.85, 0.88, 0.95, 1))]),
+               button("RetryButton", "ПОВТОРИТЬ", "TRY AGAIN", (0, -50), (380, 96), (0.5, 0.5),
+                      (0.5, 0.5), (0.25, 0.75, 0.35, 0.95), active=False),
                button("CloseButton", "НАЗАД", "BACK", (0, 36), (380, 96), (0.5, 0), (0.5, 0),
                       (0.85, 0.35, 0.3, 0.95), pivot=(0.5, 0))], active=False)
 
@@ -157,10 +170,16 @@ def hud_canvas():
         indicators.append(ui(f"OffScreen{i}", (0, 0), (0, 0), (0.5, 0.5), (-200, -200), (64, 40),
                              [image("arrow", (1, 0.35, 0.25, 0.9), enabled=False)]))
     panels = [{"prefab": path, "name": name} for path, name in HUD_PANELS.items()]
+    for i in range(BOT_COUNT):
+        indicators.append(ui(f"OffScreenLvl{i}", (0, 0), (0, 0), (0.5, 0.5), (-200, -200), (80, 50),
+                             [dict(text("", 34, (1, 1, 1, 1)), enabled=False)]))
+    floaters = [ui(f"Float{i}", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (300, 70),
+                   [dict(text("", 46, (1, 0.85, 0.3, 1)), enabled=False)]) for i in range(8)]
     return {
         "name": "Canvas",
+        # Matching partly on height keeps portrait texts at least 16 pixels at 720 wide.
         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
-                        "matchWidthOrHeight": 0.2}],
+                        "matchWidthOrHeight": 0.35}],
         "children": [
             # The joystick takes every touch that no button takes.
             stretch("JoystickArea",
@@ -168,15 +187,31 @@ def hud_canvas():
                      {"type": "JoysticController", "ImgBg": "./JoystickBg"}],
                     [ui("JoystickBg", (0, 0), (0, 0), (1, 0), (-1000, -1000), (300, 300),
                         [image("joystick-bg", (1, 1, 1, 0.55))])]),
-            stretch("Indicators", [], indicators),
+            stretch("Indicators", [{"type": "IndicatorSpread"}], indicators),
+            # Feedback over the world and under the panels.
+            stretch("Flash", [image("white", (1, 1, 1, 0)), {"type": "ScreenFlash"}]),
+            ui("Burst", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (100, 100),
+               [dict(image("ring", (1, 0.85, 0.3, 0.9)), enabled=False), {"type": "RingBurst"}]),
+            stretch("Floaters", [{"type": "FloatingScore"}], floaters),
+            # Under the HUD's top row, above the tornado.
+            ui("LevelPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -230), (1200, 130),
+               [dict(text("", 96, (1, 0.85, 0.3, 1)), enabled=False), {"type": "PopupText"}]),
+            ui("KillPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -330), (1200, 90),
+               [dict(text("", 60, (0.45, 1, 0.5, 1)), enabled=False), {"type": "PopupText"}]),
             ui("TimerPanel", (0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (260, 96),
                [image()], [ui("Timer", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
                                [text("02:00", 64)])]),
-            ui("ScorePanel", (0, 1), (0, 1), (0, 1), (24, -24), (380, 96), [image()],
-               [label("Caption", "ОЧКИ", "SCORE", 28, (0, 22), (360, 40), align=4,
-                      color=(1, 0.85, 0.3, 1)),
-                ui("Score", (0, 0), (1, 1), (0.5, 0.5), (0, -14), (0, -40),
-                   [text("0/30", 48)])]),
+            # The level beside a bar that fills toward the next one, the numbers on the bar.
+            ui("ScorePanel", (0, 1), (0, 1), (0, 1), (24, -24), (420, 96),
+               [image(), {"type": "ScoreBar", "fill": "./Bar/Fill", "levelText": "./Level"}],
+               [ui("Level", (0, 0), (0, 1), (0, 0.5), (14, 0), (120, 0),
+                   [text("LV 1", 40, (1, 0.85, 0.3, 1), 3)]),
+                ui("Bar", (0, 0.5), (1, 0.5), (0, 0.5), (134, 0), (-150, 56),
+                   [image("rounded", (1, 1, 1, 0.18))],
+                   [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                       [image("rounded", (1, 0.72, 0.2, 0.95), fillMethod=1, fillAmount=0)])]),
+                ui("Score", (0, 0.5), (1, 0.5), (0, 0.5), (134, 0), (-150, 56),
+                   [text("0/30", 36)])]),
             ui("DieCountPanel", (1, 1), (1, 1), (1, 1), (-24, -24), (380, 96), [image()],
                [ui("DieCount", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
                    [text("", 44)])]),
@@ -291,7 +326,8 @@ def prop_prefab(model, lvl):
 
 def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), far_clip=400,
                   timer=(2, 0), score_coef=2.0, growth=(1.2, 1.2, 1.2, 1.22, 1.22, 1.25, 1.25),
-                  bot_set=None, player_set=None, music="arena"):
+                  bot_set=None, player_set=None, music="arena",
+                  outskirts_color=(0.82, 0.9, 0.78, 1), outskirts_scale=6):
     """Everything a match scene holds besides its world and its props: keeper, texts, camera,
     light, spawn points, the player, eight bots with labels and indicators, the match manager
     (with the location's own leader board), the HUD and the sound with its music loop."""
@@ -305,7 +341,8 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
                              **{k: v for k, v in (bot_set or {}).items() if k != "EnemyTornadoController"}},
                      "components": [{"type": "Indicator",
                                      "OnScreenSprite": f"Canvas/Indicators/OnScreen{i}",
-                                     "OffScreenSprite": f"Canvas/Indicators/OffScreen{i}"}]})
+                                     "OffScreenSprite": f"Canvas/Indicators/OffScreen{i}",
+                                     "OffScreenLevel": f"Canvas/Indicators/OffScreenLvl{i}"}]})
     labels = [{"name": "Player", "components": [
         {"type": "TextMesh", "text": "Player", "color": [1, 1, 1, 1], "characterSize": 0.8},
         {"type": "PlayerNameDraw", "target": "Player", "offset": [0, 8.5, 0]}]}]
@@ -317,13 +354,27 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
         {"name": "SaveManager", "components": [{"type": "SaveManager", "nameProject": ""}]},
         {"name": "Localization", "components": [{"type": "LocalizationBase", "elements": [
             {"key": "max", "rusText": "МАКС. УРОВЕНЬ", "engText": "MAX LEVEL"},
-            {"key": "DieCount", "rusText": "Поглощено: ", "engText": "Swallowed: "}]}]},
+            {"key": "DieCount", "rusText": "Поглощено: ", "engText": "Swallowed: "},
+            {"key": "Lvl", "rusText": "УР ", "engText": "LV "},
+            {"key": "LevelUp", "rusText": "УРОВЕНЬ ", "engText": "LEVEL "},
+            {"key": "YouSwallowed", "rusText": "ВЫ ПОГЛОТИЛИ ", "engText": "YOU SWALLOWED "},
+            {"key": "SwallowedBy", "rusText": "Вас поглотил: ", "engText": "Swallowed by "},
+            {"key": "PlaceOf", "rusText": "{n}-е место из {count}", "engText": "{place} of {count}"},
+            {"key": "BoardLoading", "rusText": "Загрузка…", "engText": "Loading…"},
+            {"key": "BoardOffline", "rusText": "нет связи — попробуйте ещё раз",
+             "engText": "offline — try again"},
+            {"key": "BoardEmpty", "rusText": "Пока нет результатов", "engText": "No results yet"}]}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": list(camera_offset),
          "rotation": [56, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": far_clip},
                         {"type": "CameraController", "target": "Player", "smooth": 5,
                          "offset": list(camera_offset)}]},
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light"}]},
+        # Land beyond the walls, so a camera at the map's edge never looks into the void.
+        {"name": "Outskirts", "position": [0, -0.06, 0], "scale": [outskirts_scale, 1, outskirts_scale],
+         "components": [
+             {"type": "ModelRenderer", "model": "models/ground.json", "castShadows": False,
+              "color": list(outskirts_color)}]},
     ]
     actors = [
         {"name": "SpawnPoints", "children": [
@@ -332,7 +383,12 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
          "position": [player_at[0], 0.05, player_at[1]],
          "set": {"PlayerController": {"playerNameText": "Labels/Player"}, **(player_set or {})}},
         *bots,
-        {"name": "Labels", "children": labels},
+        {"name": "Labels", "children": labels, "components": [{"type": "LabelLayout"}]},
+        {"name": "MatchLook", "components": [{"type": "RivalLook"}, {"type": "PropLook"}]},
+        {"name": "MatchFeedback", "components": [{
+            "type": "MatchFeedback", "levelPopup": "Canvas/LevelPopup", "killPopup": "Canvas/KillPopup",
+            "flash": "Canvas/Flash", "floaters": "Canvas/Floaters", "burst": "Canvas/Burst",
+            "killerText": "Canvas/DeathPanel/Killer"}]},
     ]
     manager = {"name": "GameManager", "components": [
         {"type": "WebLeaderboard", "board": board},

@@ -93,11 +93,14 @@ struct ParticleEffect {
   bool additive = false;
 };
 
-// A soft dark disc on the ground under something that casts no mesh shadow (a tornado).
+// A soft dark disc on the ground under something that casts no mesh shadow (a tornado), or
+// with a sprite and colour of its own a mark on the ground (the ring round the player).
 struct BlobShadow {
   glm::vec3 position{0.0f};  // centre on the ground
   float radius = 1.0f;
   float opacity = 0.5f;
+  glm::vec3 color{0.0f};
+  SpriteId sprite = SpriteId::None;  // None: the built-in "soft" blob
 };
 
 // Text in the world, facing the camera, centred on its position. The text is read in place:
@@ -109,6 +112,10 @@ struct WorldText {
   float height = 1.0f;  // font size in world units (lines are about 1.2 × this apart)
   bool onTop = false;   // drawn over everything instead of hidden behind nearer things
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
+  // When above 0, the text keeps this on-screen font size in pixels at any distance instead of
+  // `height` world units.
+  float pixelHeight = 0.0f;
+  glm::vec2 screenOffset{0.0f};  // pixels the text is shifted by on screen (right, up)
 };
 
 // A screen rectangle in pixels: lower-left corner and size.
