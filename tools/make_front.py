@@ -245,7 +245,7 @@ def location_cards(locations):
         in_row = min(2, len(locations) - row * 2)
         x = 0 if in_row == 1 else (col - 0.5) * (w + gap)
         y = ((rows - 1) / 2 - row) * (h + gap)
-        name = f"Location {loc['scene']}"
+        name = loc["scene"]
         cards.append(node(name, at((0.5, 0.5), (x, y), (w, h)),
                           [image("panel", raycast=True), {"type": "Button"}], [
             node("Picture", ((0, 0), (1, 1), (0.5, 1), (0, -10), (-20, -70)),

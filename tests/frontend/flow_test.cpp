@@ -42,7 +42,7 @@ TEST(ShopToMatchTest, ColourBoostsAndRaisedStartReachTheNextMatch) {
       shop.PlayButton();
     }
     s.Frames(1);
-    ASSERT_EQ(s.Press("Canvas/ChooseLevel/Locations/Location Arena"), "");
+    ASSERT_EQ(s.Press("Canvas/ChooseLevel/Locations/Arena"), "");
     ASSERT_TRUE(s.RunUntilLoaded("Arena"));
     s.Frames(2);
     const glm::vec4 painted{chosen.r, chosen.g, chosen.b, 1.0f};

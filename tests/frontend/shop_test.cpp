@@ -222,7 +222,7 @@ TEST(ShopTest, LocationButtonLoadsThroughTheConnectingScreen) {
   ShopScene s;
   ASSERT_EQ(s.Press(kNext), "");
   ASSERT_EQ(s.Press(kPlay), "");
-  ASSERT_EQ(s.Press("Canvas/ChooseLevel/Locations/Location Arena"), "");
+  ASSERT_EQ(s.Press("Canvas/ChooseLevel/Locations/Arena"), "");
   EXPECT_FALSE(s.Shown(kChoose));
   EXPECT_TRUE(s.Shown("Canvas/Connecting"));
   EXPECT_TRUE(s.loads.empty());
