@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-WIDTH, HEIGHT = 580, 360  # twice the card's picture, for sharp phones
+WIDTH, HEIGHT = 290, 180  # the card's picture; all four must share one sprite page
 
 
 def overview(scene):
