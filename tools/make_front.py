@@ -159,9 +159,12 @@ def preview_tornado():
                  for c in ch["components"] if c["type"] == "ParticleSystem")
     ground = next(c for ch in prefab["children"] if ch["name"] == "Ground"
                   for c in ch["components"] if c["type"] == "ParticleSystem")
-    return {"name": "Preview", "position": [0, 0, 0], "components": [dict(outer)], "children": [
-        {"name": "Inside", "components": [dict(inner)]},
-        {"name": "Ground", "components": [dict(ground)]}]}
+    # The preview has no body to sway, so its funnels stand straight.
+    def still(effect):
+        return {k: v for k, v in effect.items() if k not in ("leanWith", "leanAmount")}
+    return {"name": "Preview", "position": [0, 0, 0], "components": [still(outer)], "children": [
+        {"name": "Inside", "components": [still(inner)]},
+        {"name": "Ground", "components": [still(ground)]}]}
 
 
 STAGE_MODEL = {"parts": [
