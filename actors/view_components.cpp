@@ -8,18 +8,16 @@
 #include "actors/move_controller.h"
 #include "actors/player_name_draw.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
 void RegisterViewComponents() {
-  // They follow what the tornadoes did this frame, so they run after everything else.
-  RegisterComponent<CameraController>("CameraController", 100);
-  RegisterComponent<PlayerNameDraw>("PlayerNameDraw", 100);
-  // Labels are laid out once they and the camera have moved; arrows are spread once every
-  // indicator has placed its own and the rivals' look has hidden the dead ones'.
-  RegisterComponent<LabelLayout>("LabelLayout", 105);
-  RegisterComponent<Indicator>("Indicator", 110);
-  RegisterComponent<IndicatorSpread>("IndicatorSpread", 120);
+  RegisterComponent<CameraController>("CameraController", execution_order::kFollow);
+  RegisterComponent<PlayerNameDraw>("PlayerNameDraw", execution_order::kFollow);
+  RegisterComponent<LabelLayout>("LabelLayout", execution_order::kLabelLayout);
+  RegisterComponent<Indicator>("Indicator", execution_order::kIndicators);
+  RegisterComponent<IndicatorSpread>("IndicatorSpread", execution_order::kIndicatorSpread);
   RegisterComponent<body>("body");
   RegisterComponent<move_controller>("move_controller");
 }

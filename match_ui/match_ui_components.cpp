@@ -15,12 +15,12 @@
 #include "match_ui/screen_flash.h"
 #include "match_ui/ui_manager.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
 void RegisterMatchUiComponents() {
-  // After the match manager, so the HUD's first frame reads a set-up match.
-  RegisterComponent<UIManager>("UIManager", -40);
+  RegisterComponent<UIManager>("UIManager", execution_order::kHud);
   RegisterComponent<ComplitePanel>("ComplitePanel");
   RegisterComponent<RowControl>("RowControl");
   RegisterComponent<PanelWin>("PanelWin");
@@ -29,12 +29,11 @@ void RegisterMatchUiComponents() {
   RegisterComponent<PlusLifePanel>("PlusLifePanel");
   RegisterComponent<ScoreBar>("ScoreBar");
   RegisterComponent<BoardStatus>("BoardStatus");
-  // The feedback watches what the tornadoes did this frame, after the view has followed them.
-  RegisterComponent<MatchFeedback>("MatchFeedback", 130);
-  RegisterComponent<PopupText>("PopupText", 140);
-  RegisterComponent<ScreenFlash>("ScreenFlash", 140);
-  RegisterComponent<FloatingScore>("FloatingScore", 140);
-  RegisterComponent<RingBurst>("RingBurst", 140);
+  RegisterComponent<MatchFeedback>("MatchFeedback", execution_order::kFeedback);
+  RegisterComponent<PopupText>("PopupText", execution_order::kFeedbackPieces);
+  RegisterComponent<ScreenFlash>("ScreenFlash", execution_order::kFeedbackPieces);
+  RegisterComponent<FloatingScore>("FloatingScore", execution_order::kFeedbackPieces);
+  RegisterComponent<RingBurst>("RingBurst", execution_order::kFeedbackPieces);
 }
 
 }  // namespace squall

@@ -355,6 +355,7 @@ void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
     return Accept();
   }
   backoff = kFirstBackoff;
+  if (reserveFd < 0) reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
   auto remote = socket.remote_endpoint(ignored);
@@ -399,9 +400,12 @@ std::vector<std::shared_ptr<Session>> BoardServer::Impl::LiveSessions() {
 }
 
 // No descriptor is left for the new connection: give up the spare one to accept and answer it,
-// then wait a while before accepting again instead of retrying in a busy loop.
+// free one for later, then wait a while before accepting again instead of retrying in a busy
+// loop.
 void BoardServer::Impl::OutOfDescriptors() {
   metrics.CountRejectedConnection();
+  // Descriptors come back only when connections close: let the longest-waiting one go.
+  MakeRoom();
   if (reserveFd >= 0) {
     ::close(reserveFd);
     int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);

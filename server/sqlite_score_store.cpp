@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -189,18 +190,25 @@ class SqliteScoreStore : public ScoreStore {
     return !q.Failed();
   }
 
+  // Group commit: submissions that arrive while a transaction is being written wait and then go
+  // together in the next one, so a busy board pays for one commit per group, not per score.
+  // Each caller returns only once its own transaction is committed.
   bool Submit(const ScoreSubmission& s, bool& duplicate, std::string& error) override {
-    std::lock_guard lock(writeMutex_);
-    sqlite3* db = writer_.get();
-    ++writesInFlight_;
-    bool ok = Exec(db, "BEGIN IMMEDIATE", error) && SubmitInTransaction(db, s, duplicate, error) &&
-              Exec(db, "COMMIT", error);
-    if (!ok) {
-      std::string ignored;
-      Exec(db, "ROLLBACK", ignored);
-    }
-    --writesInFlight_;
-    return ok;
+    Waiting me{&s};
+    std::unique_lock lock(groupMutex_);
+    queue_.push_back(&me);
+    groupDone_.wait(lock, [&] { return me.finished || !committing_; });
+    if (me.finished) return Finish(me, duplicate, error);
+    committing_ = true;
+    std::vector<Waiting*> group;
+    group.swap(queue_);
+    lock.unlock();
+    CommitGroup(group);
+    lock.lock();
+    committing_ = false;
+    lock.unlock();
+    groupDone_.notify_all();
+    return Finish(me, duplicate, error);
   }
 
   bool Page(const std::string& board, int limit, const std::optional<BoardCursor>& after,
@@ -230,9 +238,46 @@ class SqliteScoreStore : public ScoreStore {
   }
 
   int PoolInUse() const override { return readersInUse_.load() + writesInFlight_.load(); }
-  int WriteConcurrency() const override { return 1; }
+  // Writers mostly wait for the group commit; more of them make larger groups.
+  int WriteConcurrency() const override { return 16; }
 
  private:
+  struct Waiting {
+    const ScoreSubmission* submission;
+    bool finished = false;
+    bool ok = false;
+    bool duplicate = false;
+    std::string error;
+  };
+
+  static bool Finish(const Waiting& w, bool& duplicate, std::string& error) {
+    duplicate = w.duplicate;
+    if (!w.ok) error = w.error;
+    return w.ok;
+  }
+
+  void CommitGroup(const std::vector<Waiting*>& group) {
+    std::lock_guard lock(writeMutex_);
+    sqlite3* db = writer_.get();
+    writesInFlight_ += static_cast<int>(group.size());
+    std::string error;
+    bool ok = Exec(db, "BEGIN IMMEDIATE", error);
+    for (Waiting* w : group) {
+      ok = ok && SubmitInTransaction(db, *w->submission, w->duplicate, error);
+    }
+    ok = ok && Exec(db, "COMMIT", error);
+    if (!ok) {
+      std::string ignored;
+      Exec(db, "ROLLBACK", ignored);
+    }
+    writesInFlight_ -= static_cast<int>(group.size());
+    std::lock_guard done(groupMutex_);
+    for (Waiting* w : group) {
+      w->ok = ok;
+      w->error = error;
+      w->finished = true;
+    }
+  }
   // A reading connection for the length of one call, returned to the pool afterwards.
   class Lease {
    public:
@@ -377,6 +422,10 @@ class SqliteScoreStore : public ScoreStore {
   }
 
   std::string path_;
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<Waiting*> queue_;
+  bool committing_ = false;
   std::mutex writeMutex_;
   Db writer_;
   std::mutex readMutex_;

@@ -8,6 +8,7 @@
 #include <glm/matrix.hpp>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/execution_order.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 
@@ -192,7 +193,7 @@ std::span<const Particle> ParticleSystem::Particles() const {
 }
 
 void RegisterFxComponents() {
-  RegisterComponent<ParticleSystem>("ParticleSystem", 200);
+  RegisterComponent<ParticleSystem>("ParticleSystem", execution_order::kEffects);
 }
 
 }  // namespace squall

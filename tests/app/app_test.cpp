@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app_run.h"
+#include "core/save_keys.h"
 
 namespace squall {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(AppRun, PrefsToolsRoundTripAndReport) {
   const RunResult r = Run("--headless --scene-file " + Fixture("small.json") +
                           " --frames 1 --report " + (dir_ / "r.json").string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(ReadJson("r.json")["prefs"]["PlayerNamer"], "Вася");
+  EXPECT_EQ(ReadJson("r.json")["prefs"][std::string(SaveKeys::playerName.name)], "Вася");
 }
 
 // What keeps a value from reaching the file, set up before `prefs set` runs.

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/save_keys.h"
 #include "tests/server/board_harness.h"
 
 using squall::testing::HttpConnection;
@@ -104,7 +105,7 @@ TEST(WholeMatch, EndsRanksCountsAndReachesTheBoard) {
   const nlohmann::json end = Read(dir.File("end.json"));
   const Objects objects{end};
   EXPECT_TRUE(objects.Fields("GameManager", "GameManager")["levelComplite"].get<bool>());
-  EXPECT_EQ(end["prefs"]["GameCount"], 1);
+  EXPECT_EQ(end["prefs"][std::string(SaveKeys::gameCount.name)], 1);
   const nlohmann::json player = objects.Fields("Player", "PlayerController");
   EXPECT_GE(player["lvl"].get<int>(), kPlan.minLevel);
   EXPECT_GT(player["countItems"].get<int>(), 0);
@@ -145,7 +146,7 @@ TEST(WholeMatch, WithNoServiceTheMatchStillEndsAndTheGlobalTableIsEmpty) {
   const nlohmann::json end = Read(dir.File("end.json"));
   const Objects objects{end};
   EXPECT_TRUE(objects.Fields("GameManager", "GameManager")["levelComplite"].get<bool>());
-  EXPECT_EQ(end["prefs"]["GameCount"], 1);
+  EXPECT_EQ(end["prefs"][std::string(SaveKeys::gameCount.name)], 1);
   for (const auto& line : end["log"]) EXPECT_NE(line["level"], "error") << line["text"];
 
   const nlohmann::json global = Read(dir.File("global.json"));
