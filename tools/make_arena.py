@@ -74,7 +74,7 @@ def stretch(name, components=(), children=(), active=True):
 def lose_circle():
     """The death panel's countdown circle; it drains over the player's 5 s countdown, and its
     button brings the tornado back at once for a rewarded video."""
-    return ui("LoseCircle", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -90), (440, 380),
+    return ui("LoseCircle", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -300), (440, 420),
               [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
                 "adsTime": 5, "timeToAdsRestart": 5}],
               [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
