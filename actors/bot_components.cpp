@@ -2,16 +2,12 @@
 
 #include "actors/enemy_tornado_controller.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
-namespace {
-// After the player's tornado (-100), before the match manager (-50).
-constexpr int kBotOrder = -90;
-}  // namespace
-
 void RegisterBotComponents() {
-  RegisterComponent<EnemyTornadoController>("EnemyTornadoController", kBotOrder);
+  RegisterComponent<EnemyTornadoController>("EnemyTornadoController", execution_order::kBots);
   RegisterComponent<EnemyStats>("EnemyStats");
 }
 

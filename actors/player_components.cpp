@@ -4,13 +4,12 @@
 #include "actors/player_controller.h"
 #include "actors/player_move.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
 void RegisterPlayerComponents() {
-  // First of all first-frame steps: the match manager's boosted start levels this tornado up
-  // and needs its camera link.
-  RegisterComponent<PlayerController>("PlayerController", -100);
+  RegisterComponent<PlayerController>("PlayerController", execution_order::kPlayerTornado);
   RegisterComponent<PlayerMove>("PlayerMove");
   RegisterComponent<JoysticController>("JoysticController");
 }

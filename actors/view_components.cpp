@@ -6,14 +6,14 @@
 #include "actors/move_controller.h"
 #include "actors/player_name_draw.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
 void RegisterViewComponents() {
-  // They follow what the tornadoes did this frame, so they run after everything else.
-  RegisterComponent<CameraController>("CameraController", 100);
-  RegisterComponent<PlayerNameDraw>("PlayerNameDraw", 100);
-  RegisterComponent<Indicator>("Indicator", 110);
+  RegisterComponent<CameraController>("CameraController", execution_order::kFollow);
+  RegisterComponent<PlayerNameDraw>("PlayerNameDraw", execution_order::kFollow);
+  RegisterComponent<Indicator>("Indicator", execution_order::kIndicators);
   RegisterComponent<body>("body");
   RegisterComponent<move_controller>("move_controller");
 }

@@ -29,7 +29,10 @@ function(squall_module name)
   endif()
   add_library(${name} STATIC ${M_SOURCES})
   target_link_libraries(${name} PUBLIC squall_options ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY squall_libraries ${name})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/no_cycles.cmake)
 
 # squall_test(NAME [SOURCES ...] DEPS ...): one GoogleTest binary, registered with CTest.
 function(squall_test name)

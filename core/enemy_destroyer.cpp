@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "core/game_manager.h"
+#include "core/match_events.h"
 #include "core/stats.h"
-#include "match_ui/ui_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/scene/engine.h"
@@ -133,7 +133,7 @@ void EnemyDestroyer::DetroyEnemy() {
   if (Stats* tornado = destroyer.get()) {
     tornado->SetScore(tornado->Score() + scoreAdd);
     tornado->countItems += 1;
-    if (tornado->gameObject()->CompareTag("Player")) UIManager::Instance()->UpdateScore();
+    MatchEvents::scoreChanged.Invoke(*tornado);
   }
   GameManager::Instance()->RemoveFromAllObjects(gameObject());
 }

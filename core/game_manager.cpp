@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "actors/player_controller.h"
-#include "actors/player_move.h"
 #include "core/enemy_destroyer.h"
+#include "core/match_events.h"
+#include "core/player_mover.h"
 #include "core/save_manager.h"
 #include "core/stats.h"
-#include "match_ui/complite_panel.h"
-#include "match_ui/ui_manager.h"
 #include "platform/device/log.h"
 #include "platform/device/random.h"
 #include "platform/fx/particle_system.h"
 #include "platform/input/input.h"
-#include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "platform/web/leaderboard_client.h"  // completes WebLeaderboard's member type
@@ -31,11 +28,6 @@ const char* const kBotNames[] = {
     "Mahevied", "Querowyn",  "Umispalen", "Are",       "Ndallyae", "Seriles",
     "Zisste87", "Ylon54",    "Tenjous65", "Kitala45",  "Gihisa78",
 };
-
-// Saved progress keys, each read and written with the project prefix in front.
-std::string Key(const char* name) {
-  return SaveManager::GetKeyProject() + name;
-}
 
 // The seconds a minute of the clock is worth once the first seconds have run out.
 constexpr float kSecondsPerClockMinute = 59.0f;
@@ -73,30 +65,29 @@ GameManager::GameManager() : names(std::begin(kBotNames), std::end(kBotNames)) {
 
 void GameManager::SetPlayerName(const std::string& value) {
   playerName = value;
-  Preferences::Current().SetString(Key("PlayerNamer"), value);
+  SaveManager::Write(SaveKeys::playerName, value);
 }
 
 void GameManager::SetPlayerLvl(int value) {
   playerLvl = value;
-  Preferences::Current().SetInt(Key("PlayerLvl"), value);
+  SaveManager::Write(SaveKeys::playerLevel, value);
 }
 
 void GameManager::SetAddLvlBoost(int value) {
   addLvlBoost = value;
-  Preferences::Current().SetInt(Key("LvlBoost"), value);
+  SaveManager::Write(SaveKeys::levelBoosts, value);
 }
 
 void GameManager::SetGameCount(int value) {
   gameCount = value;
-  Preferences::Current().SetInt(Key("GameCount"), value);
+  SaveManager::Write(SaveKeys::gameCount, value);
 }
 
 void GameManager::Awake() {
-  PreferenceStore& store = Preferences::Current();
-  playerName = store.GetString(Key("PlayerNamer"), "Player");
-  addLvlBoost = store.GetInt(Key("LvlBoost"), 0);
-  playerLvl = store.GetInt(Key("PlayerLvl"), 1);
-  if (PlayerMove* move = FindObjectOfType<PlayerMove>()) player = move->transform();
+  playerName = SaveManager::Read(SaveKeys::playerName);
+  addLvlBoost = SaveManager::Read(SaveKeys::levelBoosts);
+  playerLvl = SaveManager::Read(SaveKeys::playerLevel);
+  if (PlayerMover* move = FindObjectOfType<PlayerMover>()) player = move->transform();
 }
 
 void GameManager::Start() {
@@ -109,11 +100,10 @@ void GameManager::Start() {
     allObjectOnScene.emplace_back(prop);
   }
   for (Stats* tornado : FindObjectsOfType<Stats>()) playersOnScene.emplace_back(tornado);
-  PreferenceStore& store = Preferences::Current();
-  gameCount = store.GetInt(Key("GameCount"), 0);
-  if (store.GetInt(Key("RiseLvl"), 0) == 1) {
+  gameCount = SaveManager::Read(SaveKeys::gameCount);
+  if (SaveManager::Read(SaveKeys::boostedStart) == 1) {
     CheckBusterLvl();
-    store.SetInt(Key("RiseLvl"), 0);
+    SaveManager::Write(SaveKeys::boostedStart, 0);
   }
   StartRoutine(SetNames());
   RandSpawnPoint();
@@ -121,9 +111,9 @@ void GameManager::Start() {
 }
 
 void GameManager::PaintPlayerTornado() {
-  PreferenceStore& store = Preferences::Current();
-  const glm::vec4 color{store.GetFloat(Key("RColor"), 1.0f), store.GetFloat(Key("GColor"), 0.5568f),
-                        store.GetFloat(Key("BColor"), 0.0f), 1.0f};
+  const glm::vec4 color{SaveManager::Read(SaveKeys::tornadoRed),
+                        SaveManager::Read(SaveKeys::tornadoGreen),
+                        SaveManager::Read(SaveKeys::tornadoBlue), 1.0f};
   for (const Ref<ParticleSystem>* effect : {&outsideTornado, &insideTornado, &groundTornado}) {
     if (ParticleSystem* e = effect->get()) {
       e->SetStartColor(color);
@@ -148,23 +138,24 @@ void GameManager::Timer() {
   if (timerSeconds <= 0.0f && timerMinuts <= 0.0f && dl) EndMatch();
   if (timerSeconds > 0.0f) {
     timerSeconds -= Time::deltaTime();
-    UIManager::Instance()->UpdateTimerText();
+    MatchEvents::clockTicked.Invoke();
   }
 }
 
 void GameManager::EndMatch() {
-  PlayerController* playerTornado = playerController.get();
+  Stats* playerTornado = playerController.get();
   // The board ranks players by what they swallowed this match: the saved level never rises, so
   // it would put every player on the same score.
   dl->AddScore(playerTornado->playerName, playerTornado->countItems);
   levelComplite = true;
   // Counted in the store itself: another copy of the game may have finished a match meanwhile.
-  gameCount = Preferences::Current().AddInt(Key("GameCount"), 1);
+  gameCount = SaveManager::Add(SaveKeys::gameCount, 1);
+  MatchEvents::matchEnded.Invoke();
   SetTableLeader();
 }
 
 void GameManager::CheckBusterLvl() {
-  PlayerController* playerTornado = playerController.get();
+  Stats* playerTornado = playerController.get();
   playerTornado->lvl = kBoostedStartLevel;
   for (int i = 0; i < kBoostedStartLevelUps; ++i) playerTornado->UpdateSize();
 }
@@ -174,7 +165,10 @@ Routine GameManager::SetNames() {
   const int nameCount = static_cast<int>(names.size());
   if (nameCount == 0) co_return;
   for (size_t i = 0; i < playersOnScene.size(); ++i) {
-    if (!playersOnScene[i] || playersOnScene[i]->GetComponent<PlayerController>()) continue;
+    if (!playersOnScene[i] ||
+        Stats::OfKind(*playersOnScene[i]->gameObject(), TornadoKind::Player)) {
+      continue;
+    }
     int r = Random::Range(0, nameCount);
     while (std::find(used.begin(), used.end(), r) != used.end()) {
       co_await NextFrame{};
@@ -216,8 +210,7 @@ void GameManager::SetTableLeader() {
       }
     }
   }
-  UIManager::Instance()->ComplitePanelShow();
-  if (ComplitePanel* results = ComplitePanel::singleton.get()) results->SetLeader();
+  MatchEvents::rankingReady.Invoke();
 }
 
 void GameManager::RemoveFromAllObjects(GameObject* _obj) {

@@ -28,6 +28,42 @@ std::string SaveManager::GetKeyProject() {
   return Instance()->nameProject;
 }
 
+namespace {
+
+std::string Stored(std::string_view name) {
+  return SaveManager::GetKeyProject() + std::string(name);
+}
+
+}  // namespace
+
+int32_t SaveManager::Read(const SaveKey<int32_t>& key) {
+  return Preferences::Current().GetInt(Stored(key.name), key.fallback);
+}
+
+float SaveManager::Read(const SaveKey<float>& key) {
+  return Preferences::Current().GetFloat(Stored(key.name), key.fallback);
+}
+
+std::string SaveManager::Read(const SaveKey<std::string_view>& key) {
+  return Preferences::Current().GetString(Stored(key.name), key.fallback);
+}
+
+void SaveManager::Write(const SaveKey<int32_t>& key, int32_t value) {
+  Preferences::Current().SetInt(Stored(key.name), value);
+}
+
+void SaveManager::Write(const SaveKey<float>& key, float value) {
+  Preferences::Current().SetFloat(Stored(key.name), value);
+}
+
+void SaveManager::Write(const SaveKey<std::string_view>& key, std::string_view value) {
+  Preferences::Current().SetString(Stored(key.name), value);
+}
+
+int32_t SaveManager::Add(const SaveKey<int32_t>& key, int32_t delta) {
+  return Preferences::Current().AddInt(Stored(key.name), delta);
+}
+
 bool SaveManager::HasKey(std::string_view _key) {
   return Preferences::Current().HasKey(GetKeyProject() + std::string(_key));
 }

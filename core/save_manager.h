@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/save_keys.h"
 #include "core/singleton.h"
 #include "platform/data/fields.h"
 #include "platform/device/log.h"
@@ -29,6 +30,20 @@ class SaveManager : public Singleton<SaveManager> {
   static inline bool isDeleteObject = false;
 
   static std::string GetKeyProject();
+
+  // A key of the saved-progress table (core/save_keys.h), under the project prefix; a key never
+  // written reads as the table's default. Writes go to the store at once: the match keeps its
+  // progress whatever isBanSave says, which only holds back SetKey.
+  static int32_t Read(const SaveKey<int32_t>& key);
+  static float Read(const SaveKey<float>& key);
+  static std::string Read(const SaveKey<std::string_view>& key);
+  static void Write(const SaveKey<int32_t>& key, int32_t value);
+  static void Write(const SaveKey<float>& key, float value);
+  static void Write(const SaveKey<std::string_view>& key, std::string_view value);
+  // Adds `delta` in the store itself (another copy of the game may write the same key) and
+  // returns the sum.
+  static int32_t Add(const SaveKey<int32_t>& key, int32_t delta);
+
   static bool HasKey(std::string_view _key);
   static void DeleteKey(std::string_view _key);
   static int32_t GetKey(std::string_view _key, int32_t _defaultValue);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/match_events.h"
 #include "core/stats.h"
 #include "frontend/connecting_server.h"
 #include "platform/device/log.h"
@@ -32,6 +33,9 @@ void ComplitePanel::DeclareFields(Fields<ComplitePanel>& f) {
 
 void ComplitePanel::Awake() {
   if (!singleton) singleton = this;
+  Listen(MatchEvents::rankingReady, [this] {
+    if (singleton.get() == this) SetLeader();
+  });
 }
 
 void ComplitePanel::Start() {

@@ -10,8 +10,9 @@ class Button;
 class ConnectingServer;
 class GameObject;
 
-// The match-complete panel: the local table ranking every tornado by props absorbed, and the
-// continue button that replays the location through the connecting screen.
+// The match-complete panel: the local table ranking every tornado by props absorbed, filled when
+// the match's ranking is ready (MatchEvents::rankingReady), and the continue button that replays
+// the location through the connecting screen.
 class ComplitePanel : public Component {
  public:
   static void DeclareFields(Fields<ComplitePanel>& f);

@@ -8,12 +8,12 @@
 #include "match_ui/row_control.h"
 #include "match_ui/ui_manager.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
 void RegisterMatchUiComponents() {
-  // After the match manager, so the HUD's first frame reads a set-up match.
-  RegisterComponent<UIManager>("UIManager", -40);
+  RegisterComponent<UIManager>("UIManager", execution_order::kHud);
   RegisterComponent<ComplitePanel>("ComplitePanel");
   RegisterComponent<RowControl>("RowControl");
   RegisterComponent<PanelWin>("PanelWin");

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "actors/player_controller.h"
 #include "core/game_manager.h"
 #include "core/stats.h"
 #include "frontend/localization_base.h"

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/execution_order.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 
@@ -148,7 +149,7 @@ std::span<const Particle> ParticleSystem::Particles() const {
 }
 
 void RegisterFxComponents() {
-  RegisterComponent<ParticleSystem>("ParticleSystem", 200);
+  RegisterComponent<ParticleSystem>("ParticleSystem", execution_order::kEffects);
 }
 
 }  // namespace squall

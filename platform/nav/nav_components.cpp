@@ -3,15 +3,12 @@
 #include "platform/data/fields.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
-namespace {
-constexpr int kSurfaceOrder = 50;
-}  // namespace
-
 void RegisterNavComponents() {
-  RegisterComponent<NavSurface>("NavSurface", kSurfaceOrder);
+  RegisterComponent<NavSurface>("NavSurface", execution_order::kCrowd);
   RegisterComponent<NavMeshAgent>("NavMeshAgent");
 }
 

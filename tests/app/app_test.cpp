@@ -12,6 +12,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "core/save_keys.h"
 
 namespace squall {
 namespace {
@@ -183,7 +184,7 @@ TEST_F(AppRun, PrefsToolsRoundTripAndReport) {
   const RunResult r = Run("--headless --scene-file " + Fixture("small.json") +
                           " --frames 1 --report " + (dir_ / "r.json").string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(ReadJson("r.json")["prefs"]["PlayerNamer"], "Вася");
+  EXPECT_EQ(ReadJson("r.json")["prefs"][std::string(SaveKeys::playerName.name)], "Вася");
 }
 
 TEST_F(AppRun, BrokenStoreIsMovedAsideAndTheGameRuns) {

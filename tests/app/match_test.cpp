@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/save_keys.h"
 #include "tests/server/board_harness.h"
 
 using squall::testing::HttpConnection;
@@ -73,7 +74,7 @@ TEST(WholeMatch, EndsRanksCountsAndReachesTheBoard) {
   const nlohmann::json end = Read(dir.File("end.json"));
   const Objects objects{end};
   EXPECT_TRUE(objects.Fields("GameManager", "GameManager")["levelComplite"].get<bool>());
-  EXPECT_EQ(end["prefs"]["GameCount"], 1);
+  EXPECT_EQ(end["prefs"][std::string(SaveKeys::gameCount.name)], 1);
   const nlohmann::json player = objects.Fields("Player", "PlayerController");
   EXPECT_GE(player["lvl"].get<int>(), 4);
   EXPECT_GT(player["countItems"].get<int>(), 0);
@@ -114,7 +115,7 @@ TEST(WholeMatch, WithNoServiceTheMatchStillEndsAndTheGlobalTableIsEmpty) {
   const nlohmann::json end = Read(dir.File("end.json"));
   const Objects objects{end};
   EXPECT_TRUE(objects.Fields("GameManager", "GameManager")["levelComplite"].get<bool>());
-  EXPECT_EQ(end["prefs"]["GameCount"], 1);
+  EXPECT_EQ(end["prefs"][std::string(SaveKeys::gameCount.name)], 1);
   for (const auto& line : end["log"]) EXPECT_NE(line["level"], "error") << line["text"];
 
   const nlohmann::json global = Read(dir.File("global.json"));

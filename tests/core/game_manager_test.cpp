@@ -27,7 +27,7 @@ WebLeaderboard* AddBoard(const std::string& url) {
   return board;
 }
 
-int StoredInt(const char* key, int fallback) {
+int StoredInt(std::string_view key, int fallback) {
   return Preferences::Current().GetInt(key, fallback);
 }
 
@@ -72,7 +72,7 @@ TEST(MatchClock, EndsAfterTheSecondsAndFiftyNineSecondsPerMinute) {
     const float untickedFrames = c.minutes + 1.0f;
     EXPECT_NEAR(endFrame * kDt, c.expectedEndSeconds + untickedFrames * kDt, 3 * kDt);
     m.Frames(120);
-    EXPECT_EQ(StoredInt("GameCount", 0), 1) << "the end runs once";
+    EXPECT_EQ(StoredInt(SaveKeys::gameCount.name, 0), 1) << "the end runs once";
   }
 }
 
@@ -91,8 +91,8 @@ TEST(MatchClock, OneMinuteTurnsIntoFiftyNineSecondsOnTheFirstFrame) {
 TEST(MatchClock, TheEndSendsThePlayersNameAndAbsorbedProps) {
   testing::FakeHttpServer server({testing::FakeHttpServer::Reply(200, R"({"entries": []})")});
   Match m;
-  Preferences::Current().SetString("PlayerNamer", "Zed");
-  Preferences::Current().SetInt("PlayerLvl", 3);
+  Preferences::Current().SetString(SaveKeys::playerName.name, "Zed");
+  Preferences::Current().SetInt(SaveKeys::playerLevel.name, 3);
   PlayerController* player = m.AddPlayer();
   GameManager* gm = m.AddGameManager(player);
   gm->dl = AddBoard(server.Url());
@@ -140,7 +140,7 @@ TEST(MatchRanking, ExchangeOrderLeavesEqualCountsReordered) {
 
 TEST(MatchStart, BoostedStartReachesLevelEightPastTheCapOnce) {
   Match m;
-  Preferences::Current().SetInt("RiseLvl", 1);
+  Preferences::Current().SetInt(SaveKeys::boostedStart.name, 1);
   PlayerController* player = m.AddPlayer();
   GameManager* gm = m.AddGameManager(player, {}, /*maxLvl=*/5);
   m.Frames(1);
@@ -148,18 +148,18 @@ TEST(MatchStart, BoostedStartReachesLevelEightPastTheCapOnce) {
   EXPECT_FLOAT_EQ(player->getNeedScore(), 30.0f * 8 * 8 * 8 * 8);
   const float grown = match::kGrowth[3] * match::kGrowth[4] * match::kGrowth[5] * match::kGrowth[6];
   EXPECT_FLOAT_EQ(player->transform()->localScale().y, grown);
-  EXPECT_EQ(StoredInt("RiseLvl", -1), 0);
+  EXPECT_EQ(StoredInt(SaveKeys::boostedStart.name, -1), 0);
   EXPECT_EQ(gm->maxLvl, 5);
 }
 
 TEST(MatchStart, NoPendingBoostLeavesLevelOne) {
   Match m;
-  Preferences::Current().SetInt("RiseLvl", 2);
+  Preferences::Current().SetInt(SaveKeys::boostedStart.name, 2);
   PlayerController* player = m.AddPlayer();
   m.AddGameManager(player);
   m.Frames(1);
   EXPECT_EQ(player->lvl, 1);
-  EXPECT_EQ(StoredInt("RiseLvl", -1), 2);
+  EXPECT_EQ(StoredInt(SaveKeys::boostedStart.name, -1), 2);
 }
 
 TEST(MatchStart, WithoutPlayerTheManagerRemovesItself) {
@@ -172,7 +172,7 @@ TEST(MatchStart, WithoutPlayerTheManagerRemovesItself) {
 
 TEST(MatchStart, KeyRAddsTwentyBoostsAndSavesThem) {
   Match m;
-  Preferences::Current().SetInt("LvlBoost", 3);
+  Preferences::Current().SetInt(SaveKeys::levelBoosts.name, 3);
   GameManager* gm = m.AddGameManager(m.AddPlayer());
   m.Frames(1);
   for (int expected : {23, 43}) {
@@ -181,13 +181,13 @@ TEST(MatchStart, KeyRAddsTwentyBoostsAndSavesThem) {
     Input::KeyEvent("R", false);
     m.Frames(1);
     EXPECT_EQ(gm->AddLvlBoost(), expected);
-    EXPECT_EQ(StoredInt("LvlBoost", 0), expected);
+    EXPECT_EQ(StoredInt(SaveKeys::levelBoosts.name, 0), expected);
   }
 }
 
 TEST(MatchStart, BotsGetDistinctNamesAndThePlayerKeepsTheSavedOne) {
   Match m;
-  Preferences::Current().SetString("PlayerNamer", "Zed");
+  Preferences::Current().SetString(SaveKeys::playerName.name, "Zed");
   PlayerController* player = m.AddPlayer();
   GameManager* gm = m.AddGameManager(player);
   gm->names = {"A", "B", "C", "D"};
@@ -234,7 +234,7 @@ TEST(MatchStart, EveryTornadoStandsOnTheSameSpawnPoint) {
 
 TEST(MatchStart, PaintsThePlayersEffectsInTheSavedColour) {
   Match m;
-  Preferences::Current().SetFloat("RColor", 0.25f);
+  Preferences::Current().SetFloat(SaveKeys::tornadoRed.name, 0.25f);
   PlayerController* player = m.AddPlayer();
   GameManager* gm = m.AddGameManager(player);
   gm->outsideTornado = player->GetComponent<ParticleSystem>();

@@ -3,6 +3,7 @@
 
 #include "actors/player_controller.h"
 #include "core/game_manager.h"
+#include "core/save_keys.h"
 #include "core/save_manager.h"
 #include "frontend/localization_base.h"
 #include "match_scene.h"
@@ -124,13 +125,15 @@ TEST(UIManagerTest, NoBoostsMeansNoLevelPlus) {
 }
 
 TEST(UIManagerTest, LevelPlusSpendsOneBoost) {
-  MatchScene s("Hud", [] { SetSavedInt("LvlBoost", 2); });
+  MatchScene s("Hud", [] { SetSavedInt(std::string(SaveKeys::levelBoosts.name), 2); });
   s.Frame();
   EXPECT_EQ(s.TextAt(kBoosts), "2");
   ASSERT_EQ(s.Click("Canvas/LvlPlus"), "");
   EXPECT_EQ(s.player().lvl, 2);
   EXPECT_EQ(s.gm().AddLvlBoost(), 1);
-  EXPECT_EQ(Preferences::Current().GetInt(SaveManager::GetKeyProject() + "LvlBoost", -1), 1);
+  EXPECT_EQ(Preferences::Current().GetInt(
+                SaveManager::GetKeyProject() + std::string(SaveKeys::levelBoosts.name), -1),
+            1);
   EXPECT_EQ(s.TextAt(kBoosts), "1");
   EXPECT_EQ(s.TextAt(kScore), "0/240");
   ASSERT_EQ(s.Click("Canvas/LvlPlus"), "");
@@ -140,7 +143,7 @@ TEST(UIManagerTest, LevelPlusSpendsOneBoost) {
 }
 
 TEST(UIManagerTest, LevelPlusAtTheCapKeepsTheBoost) {
-  MatchScene s("Hud", [] { SetSavedInt("LvlBoost", 2); });
+  MatchScene s("Hud", [] { SetSavedInt(std::string(SaveKeys::levelBoosts.name), 2); });
   s.Frame();
   s.player().lvl = s.gm().maxLvl;
   ASSERT_EQ(s.Click("Canvas/LvlPlus"), "");
@@ -228,7 +231,7 @@ TEST(UIManagerTest, MenuButtonAsksForTheMenu) {
 // The level-plus button outlives the HUD that listens to it: a click after the HUD has gone must
 // reach nothing (it used to run the freed HUD's handler).
 TEST(UIManagerTest, ClickAfterTheHudIsDestroyedReachesNothing) {
-  MatchScene s("Hud", [] { SetSavedInt("LvlBoost", 2); });
+  MatchScene s("Hud", [] { SetSavedInt(std::string(SaveKeys::levelBoosts.name), 2); });
   s.Frame();
   Destroy(s.Object("Canvas")->GetComponent<UIManager>());
   s.Frame();

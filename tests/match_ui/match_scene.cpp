@@ -96,7 +96,7 @@ GameManager& MatchScene::gm() const {
 }
 
 PlayerController& MatchScene::player() const {
-  return *gm().playerController;
+  return dynamic_cast<PlayerController&>(*gm().playerController);
 }
 
 }  // namespace squall

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace squall::execution_order {
+
+// Every execution order of the game, in one table. Start and Update run in this order (lower
+// first), then in creation order; a type registered without one runs at kDefault.
+
+// The player's tornado: its first frame links the follow camera, which the match manager's
+// boosted start needs when it levels the tornado up.
+inline constexpr int kPlayerTornado = -100;
+// The bots: after the player's tornado, before the match manager; they choose where to go
+// before the crowd moves them.
+inline constexpr int kBots = -90;
+// The match manager: sets the match up once the tornadoes have had their first frame.
+inline constexpr int kMatch = -50;
+// The HUD: its first frame reads a match that is set up.
+inline constexpr int kHud = -40;
+inline constexpr int kDefault = 0;
+// The navigation surface steps the crowd once every bot has chosen its destination.
+inline constexpr int kCrowd = 50;
+// The follow camera and the name labels follow what the tornadoes did this frame.
+inline constexpr int kFollow = 100;
+// The off-screen indicators read where the camera now is.
+inline constexpr int kIndicators = 110;
+// Particle effects: last, at their emitters' final places of the frame.
+inline constexpr int kEffects = 200;
+
+}  // namespace squall::execution_order
