@@ -1,5 +1,7 @@
 #include "actors/camera_controller.h"
 
+#include <cmath>
+
 #include <glm/common.hpp>
 
 #include "platform/scene/engine.h"
@@ -24,7 +26,28 @@ void SmoothFollow(Transform& follower, const Transform& target, glm::vec3 offset
 // Only the position follows; the camera keeps the orientation the scene gave it.
 void CameraController::Update() {
   if (!target) return;  // a scene without its target shows a still view, not a crash
-  SmoothFollow(*transform(), *target, offset, smooth, Time::deltaTime());
+  // The follow works on the unshaken position, so a shake never drags the view away.
+  transform()->SetPosition(transform()->position() - shakeApplied_);
+  const float dt = Time::deltaTime();
+  SmoothFollow(*transform(), *target, offset, smooth, dt);
+  shakeApplied_ = glm::vec3(0.0f);
+  if (shakeLeft_ > 0.0f) {
+    const float fade = shakeLeft_ / shakeLength_;
+    const float t = Time::time() * 40.0f;
+    shakeApplied_ =
+        shakeAmplitude_ * fade * glm::vec3(std::sin(t), std::sin(t * 1.37f + 1.0f), 0.0f);
+    shakeLeft_ -= dt;
+    transform()->SetPosition(transform()->position() + shakeApplied_);
+  }
+}
+
+void CameraController::Shake(float amplitude, float seconds) {
+  if (seconds <= 0.0f) return;
+  const float running = shakeLeft_ > 0.0f ? shakeAmplitude_ * shakeLeft_ / shakeLength_ : 0.0f;
+  if (amplitude < running) return;
+  shakeAmplitude_ = amplitude;
+  shakeLength_ = seconds;
+  shakeLeft_ = seconds;
 }
 
 }  // namespace squall

@@ -21,6 +21,16 @@ class CameraController : public Component {
   glm::vec3 offset{0.0f, 2.0f, -5.0f};
 
   void Update() override;
+
+  // A short shake on top of the follow (a kill, a death): `amplitude` world units, dying out
+  // over `seconds`. A stronger or longer shake replaces a weaker one still running.
+  void Shake(float amplitude, float seconds);
+
+ private:
+  glm::vec3 shakeApplied_{0.0f};  // taken off again before the next follow step
+  float shakeLeft_ = 0.0f;
+  float shakeLength_ = 0.0f;
+  float shakeAmplitude_ = 0.0f;
 };
 
 // The trailing step shared by the camera and the name labels: moves `follower` toward

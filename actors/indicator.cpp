@@ -1,6 +1,7 @@
 #include "actors/indicator.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/device/screen.h"
 #include "platform/scene/camera.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace squall {
 
@@ -22,14 +24,33 @@ void MoveTo(Image& image, glm::vec3 screenPixels) {
   if (RectTransform* rect = image.rectTransform()) rect->SetPosition(screenPixels);
 }
 
+std::vector<Ref<Indicator>>& Registry() {
+  static std::vector<Ref<Indicator>> indicators;
+  return indicators;
+}
+
 }  // namespace
+
+std::span<const Ref<Indicator>> Indicator::Active() {
+  std::erase_if(Registry(), [](const Ref<Indicator>& i) { return !i; });
+  return Registry();
+}
+
+void Indicator::OnEnable() {
+  Registry().push_back(this);
+}
+
+void Indicator::OnDisable() {
+  std::erase_if(Registry(), [this](const Ref<Indicator>& i) { return i == this; });
+}
 
 void Indicator::DeclareFields(Fields<Indicator>& f) {
   f.Setting("OnScreenSprite", &Indicator::OnScreenSprite)
       .Setting("OffScreenSprite", &Indicator::OffScreenSprite)
       .Setting("obj", &Indicator::obj)
       .Setting("objectPoolPos", &Indicator::objectPoolPos)
-      .State("screenCenter", &Indicator::screenCenter);
+      .State("screenCenter", &Indicator::screenCenter)
+      .Setting("OffScreenLevel", &Indicator::OffScreenLevel);
 }
 
 void Indicator::Awake() {

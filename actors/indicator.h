@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include <glm/vec3.hpp>
 
 #include "platform/data/fields.h"
@@ -10,6 +12,7 @@ namespace squall {
 
 class GameObject;
 class Image;
+class Text;
 
 // Sits on a tracked tornado and keeps two overlay images for it: a marker at its screen position
 // while it is on screen, and an arrow pinned to the screen edge, turned towards it, while it is
@@ -23,6 +26,13 @@ class Indicator : public Component {
   Ref<GameObject> obj;
   glm::vec3 objectPoolPos{0.0f};
   glm::vec3 screenCenter{0.0f};
+  // Optional: a small label kept beside the edge arrow (the tracked tornado's level).
+  Ref<Text> OffScreenLevel;
+
+  // Enabled indicators, in the order they were enabled.
+  static std::span<const Ref<Indicator>> Active();
+  void OnEnable() override;
+  void OnDisable() override;
 
   void Awake() override;
   // Tracks the indicator's own object, whatever the scene had set.

@@ -21,10 +21,20 @@ void JoysticController::Start() {
   if (!Instance) Instance = this;
 }
 
+// The drag formula puts the rest point at (-w/2, +h/2) from the pivot, whatever pivot the
+// scene chose; the background is placed so that this point, not the pivot, is under the finger.
+// Otherwise the very point touched would already be a full deflection.
 void JoysticController::OnPointerDown(const PointerEventData& eventData) {
-  if (RectTransform* background = ImgBg ? ImgBg->rectTransform() : nullptr) {
-    background->SetPosition({eventData.position.x, eventData.position.y, 0.0f});
-  }
+  pressed_ = true;
+  RectTransform* background = ImgBg ? ImgBg->rectTransform() : nullptr;
+  if (background == nullptr) return;
+  const glm::vec2 finger = eventData.position;
+  background->SetPosition({finger.x, finger.y, 0.0f});
+  const auto c = background->GetScreenCorners();  // LL, UL, UR, LR
+  const glm::vec2 pivot = background->pivot;
+  const glm::vec2 rest = c[0] + (c[3] - c[0]) * (pivot.x - 0.5f) + (c[1] - c[0]) * (pivot.y + 0.5f);
+  const glm::vec2 shifted = finger + (finger - rest);
+  background->SetPosition({shifted.x, shifted.y, 0.0f});
 }
 
 void JoysticController::OnDrag(const PointerEventData& e) {
@@ -45,6 +55,7 @@ void JoysticController::OnDrag(const PointerEventData& e) {
 }
 
 void JoysticController::OnPointerUp(const PointerEventData& /*e*/) {
+  pressed_ = false;
   _inputVector = glm::vec3(0.0f);
 }
 

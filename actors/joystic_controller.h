@@ -11,8 +11,9 @@ namespace squall {
 
 class Image;
 
-// The floating on-screen joystick: a press places the background under the finger, a drag sets
-// the deflection, a release returns it to rest. An axis at rest falls back on the keyboard.
+// The floating on-screen joystick: a press puts the background's rest point under the finger, a
+// drag sets the deflection, a release returns it to rest. An axis at rest falls back on the
+// keyboard.
 class JoysticController : public Component, public PointerHandler {
  public:
   static void DeclareFields(Fields<JoysticController>& f);
@@ -28,9 +29,12 @@ class JoysticController : public Component, public PointerHandler {
   float Horizontal() const;
   float Vertical() const;
   glm::vec3 InputVector() const { return _inputVector; }
+  // True between a press and its release (the knob is drawn only then).
+  bool Held() const { return pressed_; }
 
  private:
   glm::vec3 _inputVector{0.0f};
+  bool pressed_ = false;
 };
 
 }  // namespace squall

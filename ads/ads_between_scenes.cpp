@@ -26,10 +26,7 @@ void AdsBetweenScenes::OnEnable() {
   Engine* engine = Engine::Current();
   if (engine == nullptr) return;
   subscribed = true;
-  Ref<AdsBetweenScenes> self(this);
-  engine->sceneLoaded.AddListener([self](const std::string& sceneName) {
-    if (self) self->OnSceneLoaded(sceneName);
-  });
+  Listen(engine->sceneLoaded, [this](const std::string& name) { OnSceneLoaded(name); });
 }
 
 void AdsBetweenScenes::OnSceneLoaded(const std::string&) {

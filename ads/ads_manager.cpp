@@ -110,11 +110,11 @@ void AdsManager::ShowRewardedVideoLocal(Action _funcAfterVideo, Action _funcButt
   isShowQuestion = true;
   if (Button* ok = ButtonOf(panel, "OK")) {
     ok->onClick.RemoveAllListeners();
-    ok->onClick.AddListener([this, after = std::move(_funcAfterVideo)] { ButtonAdsOk(after); });
+    Listen(ok->onClick, [this, after = std::move(_funcAfterVideo)] { ButtonAdsOk(after); });
   }
   if (Button* no = ButtonOf(panel, "NO")) {
     no->onClick.RemoveAllListeners();
-    no->onClick.AddListener([this, refuse = std::move(_funcButtonNo)] { ButtonAdsNo(refuse); });
+    Listen(no->onClick, [this, refuse = std::move(_funcButtonNo)] { ButtonAdsNo(refuse); });
   }
 }
 
@@ -143,13 +143,9 @@ void AdsManager::ButtonAdsOk(Action _funcAfterVideo) {
     // outcome that arrives late runs the latest request's actions.
     controller->rewardedVideoComplete.RemoveAllListeners();
     controller->rewardedVideoIncomplete.RemoveAllListeners();
-    Ref<AdsManager> self(this);
-    controller->rewardedVideoComplete.AddListener([self, after = std::move(_funcAfterVideo)] {
-      if (self) self->OnVideoFinished(after);
-    });
-    controller->rewardedVideoIncomplete.AddListener([self] {
-      if (self) self->OnVideoNoFinished();
-    });
+    Listen(controller->rewardedVideoComplete,
+           [this, after = std::move(_funcAfterVideo)] { OnVideoFinished(after); });
+    Listen(controller->rewardedVideoIncomplete, [this] { OnVideoNoFinished(); });
   }
   isShowQuestion = false;
   if (controller == nullptr) {

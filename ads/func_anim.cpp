@@ -14,10 +14,7 @@ void FuncAnim::Awake() {
   if (animator == nullptr) return;
   // The end of the hide animation deactivates the panel through this component.
   animator->deactivateOnHide = false;
-  Ref<FuncAnim> self(this);
-  animator->hideFinished.AddListener([self] {
-    if (self) self->SetActiveFalse();
-  });
+  Listen(animator->hideFinished, [this] { SetActiveFalse(); });
 }
 
 }  // namespace squall

@@ -70,14 +70,14 @@ void Autopilot::Steer() {
     framesToRethink_ = 6;
   }
   const glm::vec2 want = want_;
-  // The joystick maps a local point (lx, ly) of its background, relative to the pivot under the
-  // finger, to (2 lx + 1, 2 ly − 1); invert that for the deflection we want.
+  // The press put the background's rest point under the finger, and half the background's size
+  // away from it is a full deflection.
   const RectTransform* rect = stick->ImgBg->GetComponent<RectTransform>();
   const Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
   if (rect == nullptr || canvas == nullptr) return;
   const float scale = canvas->scaleFactor();
   const glm::vec2 size(rect->rect().width * scale, rect->rect().height * scale);
-  const glm::vec2 local((want.x - 1.0f) * 0.5f * size.x, (want.y + 1.0f) * 0.5f * size.y);
+  const glm::vec2 local(want.x * 0.5f * size.x, want.y * 0.5f * size.y);
   Input::QueuePointer(PointerEventKind::Move, pressPoint_ + local);
 }
 

@@ -125,7 +125,11 @@ int GameApp::Run(const Options& options) {
     backend_ = std::make_unique<HeadlessBackend>();
   } else {
     auto window = std::make_unique<WindowBackend>();
-    if (std::string problem = window->Open(options.width, options.height); !problem.empty()) {
+    // A picture asked for, or a driver chosen by name, is a run that means to be invisible.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool invisibleOk = !options.screenshot.empty() || (driver != nullptr && *driver != '\0');
+    if (std::string problem = window->Open(options.width, options.height, invisibleOk);
+        !problem.empty()) {
       std::fprintf(stderr,
                    "squall: can't open a window: %s\n"
                    "  run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen\n",
@@ -179,6 +183,12 @@ void GameApp::TakeScreenshot() {
 
 bool GameApp::LimitReached() const {
   if (options_.frames && engine_->frameCount() >= static_cast<uint64_t>(*options_.frames)) {
+    return true;
+  }
+  // A picture of frame N is the whole job unless the run was given more to do.
+  if (!options_.screenshot.empty() && options_.screenshotFrame && !options_.frames &&
+      !options_.seconds && !hasScript_ &&
+      engine_->frameCount() >= static_cast<uint64_t>(*options_.screenshotFrame)) {
     return true;
   }
   // A little slack so 130 s of 0.0166 s frames stops where a person would expect. Run time, not

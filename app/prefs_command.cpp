@@ -52,8 +52,7 @@ int Confirm() {
     PrintLastLog();
     return 0;
   }
-  std::fprintf(stderr, "squall prefs: not saved to %s: %s\n", store.FilePath().c_str(),
-               store.LastError().c_str());
+  std::fprintf(stderr, "squall prefs: not saved: %s\n", store.LastError().c_str());
   return 3;
 }
 
@@ -104,7 +103,11 @@ int RunPrefsCommand(const Options& options) {
       options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   std::vector<std::string> errors;
   auto store = PreferenceStore::Open(dir, errors);
-  for (const std::string& e : errors) std::fprintf(stderr, "squall prefs: %s\n", e.c_str());
+  // A change that can't be saved is reported once, by Confirm; a read shows what went wrong.
+  const std::string& command = w[1];
+  if (command != "set" && command != "delete") {
+    for (const std::string& e : errors) std::fprintf(stderr, "squall prefs: %s\n", e.c_str());
+  }
   // A failed write is reported once, by Confirm, with its reason.
   store->SetErrorHandler([](const std::string&) {});
   Preferences::Install(std::move(store));
@@ -113,7 +116,6 @@ int RunPrefsCommand(const Options& options) {
   // The tools live on a SaveManager, as they do in the game's scenes; keys are bare.
   Engine engine;
   SaveManager* tools = SaveManager::Instance();
-  const std::string& command = w[1];
   TypeOfKey type = TypeOfKey::INTEGER;
   if (command == "list") return List();
   if (command == "get" && w.size() >= 3) {

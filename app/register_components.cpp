@@ -1,4 +1,5 @@
 #include "actors/bot_components.h"
+#include "actors/match_look_components.h"
 #include "actors/player_components.h"
 #include "actors/view_components.h"
 #include "ads/ads_components.h"
@@ -30,6 +31,7 @@ void RegisterAllComponents() {
   RegisterPlayerComponents();
   RegisterBotComponents();
   RegisterViewComponents();
+  RegisterMatchLookComponents();
   RegisterMatchUiComponents();
   RegisterFrontendComponents();
   RegisterAdsComponents();

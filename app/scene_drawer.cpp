@@ -90,7 +90,10 @@ class ListVisitor : public UiVisitor {
     t.position = item.worldPosition;
     t.color = item.color;
     t.height = item.characterSize * item.worldScale.y;
-    t.outlineColor = {0.0f, 0.0f, 0.0f, 0.6f};
+    t.outlineColor = item.mesh->outlineColor;
+    t.pixelHeight = item.mesh->pixelSize;
+    t.screenOffset = item.mesh->screenOffset;
+    t.onTop = item.mesh->onTop;
     list_.texts.push_back(t);
   }
 
@@ -222,19 +225,18 @@ void SceneDrawer::AddCaret(DrawList& list) {
   list.Add(caret);
 }
 
-// While a finger holds the joystick, a knob sits under it inside the ring.
+// While a finger holds the joystick, a knob sits under it, clamped to the ring: the press
+// centred the ring on the touch, and a full deflection reaches the ring's edge.
 void SceneDrawer::AddJoystickKnob(DrawList& list) {
   const JoysticController* stick = JoysticController::Instance.get();
-  // A held stick has a deflection (release puts it back to zero), whichever finger holds it.
-  if (stick == nullptr || !stick->isActiveAndEnabled() || !stick->ImgBg) return;
-  if (stick->InputVector() == glm::vec3(0.0f)) return;
+  if (stick == nullptr || !stick->isActiveAndEnabled() || !stick->ImgBg || !stick->Held()) return;
   const RectTransform* rect = stick->ImgBg->GetComponent<RectTransform>();
   if (rect == nullptr) return;
   const auto c = rect->GetScreenCorners();
   const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
   const float ring = glm::length(c[3] - c[0]) * 0.5f;
   const glm::vec3 v = stick->InputVector();
-  const glm::vec2 at = centre + glm::vec2(v.x, v.z) * ring * 0.8f;
+  const glm::vec2 at = centre + glm::vec2(v.x, v.z) * ring;
   const float size = ring * 0.8f;
   UiQuad knob;
   knob.rect = {at.x - size * 0.5f, at.y - size * 0.5f, size, size};
@@ -256,8 +258,7 @@ void SceneDrawer::AddWorld(DrawList& list) {
         list.meshes.push_back(
             {mesh, object->transform()->localToWorldMatrix(), model->color, model->castShadows});
       } else if (const auto* fx = dynamic_cast<const ParticleSystem*>(c.get())) {
-        const auto particles = fx->Particles();
-        if (!particles.empty()) list.particles.push_back(ParticleBatch::Of(particles));
+        AddEffect(list, *fx);
       }
     }
     // A soft shadow under every tornado: its funnel casts no mesh shadow of its own.
@@ -268,9 +269,26 @@ void SceneDrawer::AddWorld(DrawList& list) {
         const glm::vec3 p = object->transform()->position();
         const float s = object->transform()->lossyScale().y;
         list.blobShadows.push_back({{p.x, 0.02f, p.z}, 1.8f * s, 0.45f});
+        // The player's own tornado is told apart by a ring on the ground round its foot.
+        if (object->tag() == "Player") {
+          const float pulse = 0.85f + 0.15f * std::sin(Time::time() * 4.0f);
+          list.blobShadows.push_back(
+              {{p.x, 0.03f, p.z}, 2.4f * s * pulse, 0.9f, {1.0f, 1.0f, 1.0f}, SpriteFor("ring")});
+        }
       }
     }
   }
+}
+
+void SceneDrawer::AddEffect(DrawList& list, const ParticleSystem& fx) {
+  const auto births = fx.Births();
+  if (births.empty()) return;
+  ParticleEffect effect;
+  effect.params = fx.DrawParams();
+  effect.births = births;
+  effect.clock = fx.Clock();
+  effect.sprite = fx.sprite.empty() ? SpriteId::None : SpriteFor(fx.sprite);
+  list.particleEffects.push_back(effect);
 }
 
 void SceneDrawer::AddUi(DrawList& list) {

@@ -10,6 +10,8 @@
 
 namespace squall {
 
+class ParticleSystem;
+
 // Walks the running scene into the renderer's draw list each frame: the main camera and the
 // sun, every model (instanced by model), every particle effect, blob shadows under tornadoes,
 // 3D labels, the UI overlay and the developer overlay. Storage is kept between frames, so a
@@ -28,6 +30,7 @@ class SceneDrawer {
   MeshId MeshFor(int modelIndex);
   SpriteId SpriteFor(std::string_view name);
   void AddWorld(DrawList& list);
+  void AddEffect(DrawList& list, const ParticleSystem& fx);
   void AddUi(DrawList& list);
   void AddCaret(DrawList& list);
   void AddJoystickKnob(DrawList& list);

@@ -11,6 +11,8 @@ if(SQUALL_SANITIZE)
   target_compile_options(squall_options INTERFACE -fsanitize=address,undefined
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(squall_options INTERFACE -fsanitize=address,undefined)
+  # Tests that play whole matches play shorter ones when every frame costs this much more.
+  target_compile_definitions(squall_options INTERFACE SQUALL_SANITIZED)
 endif()
 # Fuzzing: the project's code carries libFuzzer's coverage hooks and the sanitizers that turn a
 # silent fault into a finding; tests/fuzz links the fuzzer itself.

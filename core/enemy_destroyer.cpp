@@ -90,6 +90,9 @@ void EnemyDestroyer::SetUpTrigger() {
 
 Routine EnemyDestroyer::Updates() {
   for (;;) {
+    // A free prop has nothing to do until a scan captures it; it sleeps where its end-of-frame
+    // wait would be, so thousands of waiting props cost the frame nothing.
+    if (!isAround && !isEnterCollider) co_await Dormant{};
     if (isAround || isEnterCollider) {
       if (Transform* holder = transform()->parent()) {
         transform()->RotateAround(holder->position(), {0.0f, 1.0f, 0.0f},

@@ -109,6 +109,7 @@ void Stats::TryCapture(GameObject& other) {
   other.transform()->SetParent(childPropsParent.get(), true);
   prop->destroyer = this;
   prop->isAround = true;
+  prop->WakeRoutines();  // a free prop's motion routine sleeps until it is captured
   if (BoxCollider* box = other.GetComponent<BoxCollider>()) box->SetEnabled(false);
   if (MeshCollider* mesh = other.GetComponent<MeshCollider>()) mesh->SetEnabled(false);
 }

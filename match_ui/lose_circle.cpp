@@ -61,7 +61,7 @@ void LoseCircle::AdsButton() {
 // tornado is already back finds nothing to do.
 void LoseCircle::End() {
   StopTimer();
-  PlayerController* player = GameManager::Instance()->playerController.get();
+  auto* player = dynamic_cast<PlayerController*>(GameManager::Instance()->playerController.get());
   if (player != nullptr && player->isDead) player->StopTimer();
   gameObject()->SetActive(false);
 }

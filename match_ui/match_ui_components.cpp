@@ -1,11 +1,18 @@
 #include "match_ui/match_ui_components.h"
 
+#include "match_ui/board_status.h"
 #include "match_ui/complite_panel.h"
+#include "match_ui/floating_score.h"
 #include "match_ui/lose_circle.h"
 #include "match_ui/lose_circle_starter.h"
+#include "match_ui/match_feedback.h"
 #include "match_ui/panel_win.h"
 #include "match_ui/plus_life_panel.h"
+#include "match_ui/popup_text.h"
+#include "match_ui/ring_burst.h"
 #include "match_ui/row_control.h"
+#include "match_ui/score_bar.h"
+#include "match_ui/screen_flash.h"
 #include "match_ui/ui_manager.h"
 #include "platform/data/fields.h"
 #include "platform/scene/execution_order.h"
@@ -20,6 +27,14 @@ void RegisterMatchUiComponents() {
   RegisterComponent<LoseCircle>("LoseCircle");
   RegisterComponent<LoseCircleStarter>("LoseCircleStarter");
   RegisterComponent<PlusLifePanel>("PlusLifePanel");
+  RegisterComponent<ScoreBar>("ScoreBar");
+  RegisterComponent<BoardStatus>("BoardStatus");
+  // The feedback watches what the tornadoes did this frame, after the view has followed them.
+  RegisterComponent<MatchFeedback>("MatchFeedback", 130);
+  RegisterComponent<PopupText>("PopupText", 140);
+  RegisterComponent<ScreenFlash>("ScreenFlash", 140);
+  RegisterComponent<FloatingScore>("FloatingScore", 140);
+  RegisterComponent<RingBurst>("RingBurst", 140);
 }
 
 }  // namespace squall

@@ -74,7 +74,7 @@ def stretch(name, components=(), children=(), active=True):
 def lose_circle():
     """The death panel's countdown circle; it drains over the player's 5 s countdown, and its
     button brings the tornado back at once for a rewarded video."""
-    return ui("LoseCircle", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -300), (440, 420),
+    return ui("LoseCircle", (0.5, 0), (0.5, 0), (0.5, 0), (0, 280), (440, 380),
               [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
                 "adsTime": 5, "timeToAdsRestart": 5}],
               [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
@@ -116,10 +116,16 @@ def hud():
                              [image("circle", (1, 0.3, 0.25, 0.0))]))
         indicators.append(ui(f"OffScreen{i}", (0, 0), (0, 0), (0.5, 0.5), (-200, -200), (64, 40),
                              [image("arrow", (1, 0.35, 0.25, 0.9), enabled=False)]))
+    for i in range(BOT_COUNT):
+        indicators.append(ui(f"OffScreenLvl{i}", (0, 0), (0, 0), (0.5, 0.5), (-200, -200), (80, 50),
+                             [dict(text("", 34, (1, 1, 1, 1)), enabled=False)]))
+    floaters = [ui(f"Float{i}", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (300, 70),
+                   [dict(text("", 46, (1, 0.85, 0.3, 1)), enabled=False)]) for i in range(8)]
     return {
         "name": "Canvas",
+        # Matching partly on height keeps portrait texts at least 16 pixels at 720 wide.
         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
-                        "matchWidthOrHeight": 0.2}],
+                        "matchWidthOrHeight": 0.35}],
         "children": [
             # The joystick takes every touch that no button takes.
             stretch("JoystickArea",
@@ -127,15 +133,31 @@ def hud():
                      {"type": "JoysticController", "ImgBg": "./JoystickBg"}],
                     [ui("JoystickBg", (0, 0), (0, 0), (1, 0), (-1000, -1000), (300, 300),
                         [image("joystick-bg", (1, 1, 1, 0.55))])]),
-            stretch("Indicators", [], indicators),
+            stretch("Indicators", [{"type": "IndicatorSpread"}], indicators),
+            # Feedback over the world and under the panels.
+            stretch("Flash", [image("white", (1, 1, 1, 0)), {"type": "ScreenFlash"}]),
+            ui("Burst", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (100, 100),
+               [dict(image("ring", (1, 0.85, 0.3, 0.9)), enabled=False), {"type": "RingBurst"}]),
+            stretch("Floaters", [{"type": "FloatingScore"}], floaters),
+            # Under the HUD's top row, above the tornado.
+            ui("LevelPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -230), (1200, 130),
+               [dict(text("", 96, (1, 0.85, 0.3, 1)), enabled=False), {"type": "PopupText"}]),
+            ui("KillPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -330), (1200, 90),
+               [dict(text("", 60, (0.45, 1, 0.5, 1)), enabled=False), {"type": "PopupText"}]),
             ui("TimerPanel", (0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (260, 96),
                [image()], [ui("Timer", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
                                [text("02:00", 64)])]),
-            ui("ScorePanel", (0, 1), (0, 1), (0, 1), (24, -24), (380, 96), [image()],
-               [label("Caption", "ОЧКИ", "SCORE", 28, (0, 22), (360, 40), align=4,
-                      color=(1, 0.85, 0.3, 1)),
-                ui("Score", (0, 0), (1, 1), (0.5, 0.5), (0, -14), (0, -40),
-                   [text("0/30", 48)])]),
+            # The level beside a bar that fills toward the next one, the numbers on the bar.
+            ui("ScorePanel", (0, 1), (0, 1), (0, 1), (24, -24), (420, 96),
+               [image(), {"type": "ScoreBar", "fill": "./Bar/Fill", "levelText": "./Level"}],
+               [ui("Level", (0, 0), (0, 1), (0, 0.5), (14, 0), (120, 0),
+                   [text("LV 1", 40, (1, 0.85, 0.3, 1), 3)]),
+                ui("Bar", (0, 0.5), (1, 0.5), (0, 0.5), (134, 0), (-150, 56),
+                   [image("rounded", (1, 1, 1, 0.18))],
+                   [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                       [image("rounded", (1, 0.72, 0.2, 0.95), fillMethod=1, fillAmount=0)])]),
+                ui("Score", (0, 0.5), (1, 0.5), (0, 0.5), (134, 0), (-150, 56),
+                   [text("0/30", 36)])]),
             ui("DieCountPanel", (1, 1), (1, 1), (1, 1), (-24, -24), (380, 96), [image()],
                [ui("DieCount", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
                    [text("", 44)])]),
@@ -150,28 +172,41 @@ def hud():
                        [text("0", 40)])])]),
             stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25)),
                                    {"type": "LoseCircleStarter", "circle": "./LoseCircle"}],
-                    [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, 160),
-                           (1400, 110), color=(1, 0.92, 0.85, 1)),
+                    # High up, clear of the countdown that stands over the tornado mid-screen.
+                    [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, -230),
+                           (1400, 110), amin=(0.5, 1), amax=(0.5, 1), color=(1, 0.92, 0.85, 1)),
+                     ui("Killer", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -320), (1400, 70),
+                        [text("", 46, (1, 0.55, 0.45, 1))]),
                      label("Hint", "Возвращение через несколько секунд",
-                           "Back in a few seconds", 40, (0, 80), (1400, 60)),
+                           "Back in a few seconds", 40, (0, 200), (1400, 60), amin=(0.5, 0),
+                           amax=(0.5, 0)),
                      lose_circle()], active=False),
             ui("ComplitePanel", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 860),
                [image("rounded", (0.08, 0.1, 0.16, 0.92)),
                 {"type": "ComplitePanel", "continueButton": "./ContinueButton",
-                 "parentPlayerStats": "./Table", "connecting": "Canvas/Connecting"}],
-               [label("Title", "МАТЧ ОКОНЧЕН", "MATCH OVER", 64, (0, 370), (860, 90)),
-                label("Hint", "Поглощено предметов", "Props absorbed", 32, (0, 312), (860, 50),
+                 "parentPlayerStats": "./Table", "connecting": "Canvas/Connecting",
+                 "placeText": "./Place"}],
+               [label("Title", "МАТЧ ОКОНЧЕН", "MATCH OVER", 60, (0, 375), (860, 80)),
+                ui("Place", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 305), (860, 64),
+                   [text("", 50, (1, 0.85, 0.3, 1))]),
+                label("Hint", "Поглощено предметов", "Props absorbed", 32, (0, 252), (860, 44),
                       color=(0.75, 0.8, 0.9, 1)),
-                ui("Table", (0, 1), (1, 1), (0.5, 1), (0, -170), (-60, 490), [], rows),
+                ui("Table", (0, 1), (1, 1), (0.5, 1), (0, -205), (-60, 490), [], rows),
                 button("ContinueButton", "ЕЩЁ РАЗ", "PLAY AGAIN", (210, 36), (380, 96),
                        (0.5, 0), (0.5, 0), (0.25, 0.75, 0.35, 0.95), pivot=(0.5, 0)),
                 button("GlobalButton", "МИРОВОЙ ТОП", "WORLD TOP", (-210, 36), (380, 96),
                        (0.5, 0), (0.5, 0), (0.2, 0.5, 0.95, 0.95), pivot=(0.5, 0))],
                active=False),
             ui("GlobalBoard", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 820),
-               [image("rounded", (0.08, 0.1, 0.16, 0.94))],
+               [image("rounded", (0.08, 0.1, 0.16, 0.94)),
+                {"type": "BoardStatus", "statusText": "./Status", "retryButton": "./RetryButton",
+                 "rows": "./Rows"}],
                [label("Title", "МИРОВОЙ ТОП", "WORLD TOP", 64, (0, 350), (860, 90)),
                 ui("Rows", (0, 1), (1, 1), (0.5, 1), (0, -140), (-60, 560), [], board_rows),
+                ui("Status", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 60), (860, 70),
+                   [text("", 44, (0.85, 0.88, 0.95, 1))]),
+                button("RetryButton", "ПОВТОРИТЬ", "TRY AGAIN", (0, -50), (380, 96), (0.5, 0.5),
+                       (0.5, 0.5), (0.25, 0.75, 0.35, 0.95), active=False),
                 button("CloseButton", "НАЗАД", "BACK", (0, 36), (380, 96), (0.5, 0), (0.5, 0),
                        (0.85, 0.35, 0.3, 0.95), pivot=(0.5, 0))], active=False),
             stretch("Connecting",
@@ -191,23 +226,44 @@ def hud():
 
 
 def tornado_prefab(player):
-    effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.35,
-                     "funnelTopRadius": 3.6, "shapeHeight": 7.5, "emissionRate": 70,
-                     "maxParticles": 240, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.6,
-                     "orbitalSpeedDeg": 260, "startSize": 0.7, "sizeEnd": 2.4,
-                     "alphaFadeIn": 0.15, "alphaFadeOut": 0.35,
-                     "startColor": [1, 0.5568, 0, 0.4], "spinSpeedDeg": 40}
-    effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.15,
-                     "funnelTopRadius": 1.6, "shapeHeight": 6.5, "emissionRate": 45,
-                     "maxParticles": 110, "startLifetime": 2, "startSpeed": 0, "riseSpeed": 3.2,
-                     "orbitalSpeedDeg": 380, "radialSpeed": -0.2, "startSize": 0.45,
-                     "sizeEnd": 1.5, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3,
-                     "startColor": [1, 0.5568, 0, 0.7], "spinSpeedDeg": 90}
-    effects_ground = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 1.5,
-                      "emissionRate": 30, "maxParticles": 60, "startLifetime": 1.5,
-                      "startSpeed": 0.8, "riseSpeed": 0.2, "orbitalSpeedDeg": 150,
-                      "startSize": 0.8, "sizeEnd": 2.0, "alphaFadeIn": 0.2, "alphaFadeOut": 0.5,
-                      "startColor": [1, 0.5568, 0, 0.35], "spinSpeedDeg": 30}
+    # A dense, tapering funnel wound into spiral bands, leaning with the body's sway ("Sway"),
+    # a fast inner core, a dust ring on the ground and dark debris drawn in and up. The game
+    # paints the first three in the tornado's colour; the debris keeps its own.
+    lean = {"leanWith": "./Sway/Top", "leanAmount": 4}
+    effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.3,
+                     "funnelTopRadius": 3.4, "shapeHeight": 8, "emissionRate": 210,
+                     "maxParticles": 660, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.8,
+                     "orbitalSpeedDeg": 300, "startSize": 0.42, "sizeEnd": 2.3,
+                     "alphaFadeIn": 0.12, "alphaFadeOut": 0.35, "spiralArms": 6,
+                     "shadeVariation": 0.2, "baseShade": 0.45, "startColor": [1, 0.5568, 0, 0.34],
+                     "spinSpeedDeg": 40, **lean}
+    effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.12,
+                     "funnelTopRadius": 1.5, "shapeHeight": 7, "emissionRate": 90,
+                     "maxParticles": 210, "startLifetime": 2.2, "startSpeed": 0, "riseSpeed": 3.4,
+                     "orbitalSpeedDeg": 420, "radialSpeed": -0.15, "startSize": 0.35,
+                     "sizeEnd": 1.3, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3, "spiralArms": 3,
+                     "shadeVariation": 0.2, "baseShade": 0.4, "startColor": [1, 0.5568, 0, 0.6],
+                     "spinSpeedDeg": 90, "leanWith": "../Sway/Top", "leanAmount": 4}
+    effects_ground = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 1.2,
+                      "emissionRate": 45, "maxParticles": 90, "startLifetime": 1.4,
+                      "startSpeed": 1.2, "riseSpeed": 0.25, "orbitalSpeedDeg": 200,
+                      "startSize": 0.7, "sizeEnd": 2.4, "alphaFadeIn": 0.2, "alphaFadeOut": 0.5,
+                      "shadeVariation": 0.2, "startColor": [1, 0.5568, 0, 0.4],
+                      "spinSpeedDeg": 30}
+    effects_debris = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 2.2,
+                      "emissionRate": 24, "maxParticles": 80, "startLifetime": 2.8,
+                      "startSpeed": -0.6, "riseSpeed": 1.6, "orbitalSpeedDeg": 260,
+                      "startSize": 0.22, "sizeEnd": 0.6, "alphaFadeIn": 0.05,
+                      "alphaFadeOut": 0.25, "shadeVariation": 0.35,
+                      "startColor": [0.36, 0.3, 0.24, 0.95], "sprite": "white"}
+    # The body's sway: a trailing point follows the base like a weight on a spring and tilts
+    # "Top", which the funnels lean with.
+    sway = [{"name": "RootStabilizer"}, {"name": "TopStabilizer"},
+            {"name": "Sway", "components": [{"type": "body", "top_part": "./Top",
+                                             "top_stabilizer": "../TopStabilizer",
+                                             "root_stabilizer": "../RootStabilizer",
+                                             "mass": 1}],
+             "children": [{"name": "Top"}]}]
     comps = [{"type": "CharacterController", "radius": 0.8, "height": 3.0,
               "center": [0, 1.5, 0], "stepOffset": 0.4}, effects_outer]
     if player:
@@ -222,7 +278,8 @@ def tornado_prefab(player):
                  {"type": "EnemyStats"}]
     children = [{"name": "ChildProps"},
                 {"name": "TornadoBorders 1", "components": [effects_inner]},
-                {"name": "Ground", "components": [effects_ground]}]
+                {"name": "Ground", "components": [effects_ground]},
+                {"name": "Debris", "components": [effects_debris]}] + sway
     if player:
         children.append({"name": "DieText", "active": False, "position": [0, 4, 0],
                          "components": [{"type": "TextMesh", "text": "5",
@@ -278,7 +335,8 @@ def arena():
                      "set": {"EnemyTornadoController": {"playerNameText": f"Labels/Bot {i + 1}"}},
                      "components": [{"type": "Indicator",
                                      "OnScreenSprite": f"Canvas/Indicators/OnScreen{i}",
-                                     "OffScreenSprite": f"Canvas/Indicators/OffScreen{i}"}]})
+                                     "OffScreenSprite": f"Canvas/Indicators/OffScreen{i}",
+                                     "OffScreenLevel": f"Canvas/Indicators/OffScreenLvl{i}"}]})
     labels = [{"name": "Player", "components": [
         {"type": "TextMesh", "text": "Player", "color": [1, 1, 1, 1], "characterSize": 0.8},
         {"type": "PlayerNameDraw", "target": "Player", "offset": [0, 8.5, 0]}]}]
@@ -290,13 +348,26 @@ def arena():
         {"name": "SaveManager", "components": [{"type": "SaveManager", "nameProject": ""}]},
         {"name": "Localization", "components": [{"type": "LocalizationBase", "elements": [
             {"key": "max", "rusText": "МАКС. УРОВЕНЬ", "engText": "MAX LEVEL"},
-            {"key": "DieCount", "rusText": "Поглощено: ", "engText": "Swallowed: "}]}]},
+            {"key": "DieCount", "rusText": "Поглощено: ", "engText": "Swallowed: "},
+            {"key": "Lvl", "rusText": "УР ", "engText": "LV "},
+            {"key": "LevelUp", "rusText": "УРОВЕНЬ ", "engText": "LEVEL "},
+            {"key": "YouSwallowed", "rusText": "ВЫ ПОГЛОТИЛИ ", "engText": "YOU SWALLOWED "},
+            {"key": "SwallowedBy", "rusText": "Вас поглотил: ", "engText": "Swallowed by "},
+            {"key": "PlaceOf", "rusText": "{n}-е место из {count}", "engText": "{place} of {count}"},
+            {"key": "BoardLoading", "rusText": "Загрузка…", "engText": "Loading…"},
+            {"key": "BoardOffline", "rusText": "нет связи — попробуйте ещё раз",
+             "engText": "offline — try again"},
+            {"key": "BoardEmpty", "rusText": "Пока нет результатов", "engText": "No results yet"}]}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 24, -16],
          "rotation": [56, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
                         {"type": "CameraController", "target": "Player", "smooth": 5,
                          "offset": [0, 24, -16]}]},
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light"}]},
+        # Land beyond the walls, so a camera at the map's edge never looks into the void.
+        {"name": "Outskirts", "position": [0, -0.06, 0], "scale": [6, 1, 6], "components": [
+            {"type": "ModelRenderer", "model": "models/ground.json", "castShadows": False,
+             "color": [0.82, 0.9, 0.78, 1]}]},
         {"name": "World", "children": [
             {"name": "Ground", "components": [
                 {"type": "ModelRenderer", "model": "models/ground.json", "castShadows": False},
@@ -323,7 +394,12 @@ def arena():
         {"prefab": "prefabs/player_tornado.json", "name": "Player", "position": [0, 0.05, 0],
          "set": {"PlayerController": {"playerNameText": "Labels/Player"}}},
         *bots,
-        {"name": "Labels", "children": labels},
+        {"name": "Labels", "children": labels, "components": [{"type": "LabelLayout"}]},
+        {"name": "MatchLook", "components": [{"type": "RivalLook"}, {"type": "PropLook"}]},
+        {"name": "MatchFeedback", "components": [{
+            "type": "MatchFeedback", "levelPopup": "Canvas/LevelPopup", "killPopup": "Canvas/KillPopup",
+            "flash": "Canvas/Flash", "floaters": "Canvas/Floaters", "burst": "Canvas/Burst",
+            "killerText": "Canvas/DeathPanel/Killer"}]},
         {"name": "Props", "children": props},
         {"name": "GameManager", "components": [
             {"type": "WebLeaderboard", "board": "arena"},

@@ -50,7 +50,7 @@ void Draw(benchmark::State& state) {
   auto engine = std::make_unique<Engine>();
   EventSystem::Install(*engine);
   WindowBackend window;
-  if (std::string problem = window.Open(1280, 720); !problem.empty()) {
+  if (std::string problem = window.Open(1280, 720, true); !problem.empty()) {
     state.SkipWithError(("no window: " + problem).c_str());
     return;
   }

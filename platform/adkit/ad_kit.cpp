@@ -166,6 +166,14 @@ void ReserveBannerStrip() {
   Screen::SetReservedEdges(k.bannerTop ? 0.0f : strip, k.bannerTop ? strip : 0.0f);
 }
 
+void FillBanner() {
+  KitState& k = State();
+  if (!k.bannerUp || k.banner || !k.source) return;
+  k.banner = k.source->Banner();
+  if (k.banner) k.source->Record(*k.banner, AdSource::Outcome::Impression);
+  ReserveBannerStrip();
+}
+
 float Advance(float seconds) {
   KitState& k = State();
   for (const std::string& name : std::exchange(k.queuedPresses, {})) Press(name);
@@ -173,6 +181,7 @@ float Advance(float seconds) {
     for (const std::string& line : k.source->Advance(seconds)) Log::Warning(line);
   }
   if (k.showing) k.showing->elapsed += seconds;
+  FillBanner();
   // Delivered here, on the frame thread, before the game's frame: a listener may start another
   // ad, whose notifications wait for the next frame.
   auto pending = std::exchange(k.pending, {});
@@ -264,22 +273,22 @@ void AdKit::SetRewardedAdDisplayListener(DisplayListener listener) {
   State().listener = std::move(listener);
 }
 
+// A banner asked for before the source has one goes up as soon as it has.
 void AdKit::ShowBanner(const BannerOptions& options) {
   KitState& k = State();
   if (!k.started || !k.source) return;
-  k.banner = k.source->Banner();
-  if (!k.banner) return;
   k.bannerUp = true;
+  k.banner.reset();
   k.bannerTop = options.position == "top";
   if (!k.bannerTop && options.position != "bottom") {
     Log::Warning("ad kit: banner position '" + options.position + "' (top, bottom); at the bottom");
   }
-  k.source->Record(*k.banner, AdSource::Outcome::Impression);
-  ReserveBannerStrip();
+  FillBanner();
 }
 
 void AdKit::HideBanner() {
   State().bannerUp = false;
+  State().banner.reset();
   ReserveBannerStrip();
 }
 

@@ -37,6 +37,15 @@ bool IsWritableFolder(const std::filesystem::path& dir, std::string& reason) {
   return false;
 }
 
+// An Open message without its "preferences: " head and the note on what happens next.
+std::string BareReason(std::string line) {
+  constexpr std::string_view kHead = "preferences: ";
+  if (line.starts_with(kHead)) line.erase(0, kHead.size());
+  if (line.ends_with(kInMemoryNote))
+    line.resize(line.size() - std::string_view(kInMemoryNote).size());
+  return line;
+}
+
 template <typename T>
 T ValueOr(const PrefMap& values, std::string_view key, T defaultValue) {
   const auto found = values.find(key);
@@ -84,7 +93,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     store->OpenFile(errors);
   }
   if (!store->db_) {
-    store->lastError_ = errors.empty() ? "the store is not open" : errors.back();
+    store->lastError_ = errors.empty() ? "the store is not open" : BareReason(errors.back());
     store->toldInMemory_ = true;
   }
   return store;
@@ -270,8 +279,7 @@ bool PreferenceStore::CommitOrTell(std::string_view key) {
   // One line while the trouble lasts: a player who was told once needs no line per write.
   if (db_ && !toldInMemory_) {
     toldInMemory_ = true;
-    Report("preferences: cannot save \"" + std::string(key) + "\" to " + filePath_.string() + ": " +
-           lastError_ + kInMemoryNote);
+    Report("preferences: cannot save \"" + std::string(key) + "\": " + lastError_ + kInMemoryNote);
   }
   return false;
 }
@@ -283,7 +291,7 @@ bool PreferenceStore::CommitPending() {
   std::string reason;
   PrefMap sums;
   if (!db_->Commit(values_, unsaved_, unsavedAdds_, sums, reason)) {
-    lastError_ = reason;
+    lastError_ = "cannot write " + filePath_.string() + ": " + reason;
     return false;
   }
   for (auto& [key, sum] : sums) values_.insert_or_assign(key, std::move(sum));

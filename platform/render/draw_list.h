@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/fx/particle_motion.h"
 #include "platform/render/sprite_id.h"
 #include "platform/render/text_align.h"
 #include "platform/render/view_camera.h"
@@ -81,11 +82,25 @@ struct ParticleBatch {
   }
 };
 
-// A soft dark disc on the ground under something that casts no mesh shadow (a tornado).
+// One particle effect drawn where it stands: its live births and the closed form's constants
+// (particle_motion.h); the GPU works out every particle's place, size and fade. The births are
+// read in place: they must stay alive until Draw returns.
+struct ParticleEffect {
+  ParticleParams params{};
+  std::span<const ParticleBirth> births;
+  double clock = 0;                  // the emitter's clock, that births' ages are read against
+  SpriteId sprite = SpriteId::None;  // None: the built-in "soft" blob
+  bool additive = false;
+};
+
+// A soft dark disc on the ground under something that casts no mesh shadow (a tornado), or
+// with a sprite and colour of its own a mark on the ground (the ring round the player).
 struct BlobShadow {
   glm::vec3 position{0.0f};  // centre on the ground
   float radius = 1.0f;
   float opacity = 0.5f;
+  glm::vec3 color{0.0f};
+  SpriteId sprite = SpriteId::None;  // None: the built-in "soft" blob
 };
 
 // Text in the world, facing the camera, centred on its position. The text is read in place:
@@ -97,6 +112,10 @@ struct WorldText {
   float height = 1.0f;  // font size in world units (lines are about 1.2 × this apart)
   bool onTop = false;   // drawn over everything instead of hidden behind nearer things
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
+  // When above 0, the text keeps this on-screen font size in pixels at any distance instead of
+  // `height` world units.
+  float pixelHeight = 0.0f;
+  glm::vec2 screenOffset{0.0f};  // pixels the text is shifted by on screen (right, up)
 };
 
 // A screen rectangle in pixels: lower-left corner and size.
@@ -153,6 +172,7 @@ struct DrawList {
 
   std::vector<MeshInstance> meshes;
   std::vector<ParticleBatch> particles;
+  std::vector<ParticleEffect> particleEffects;
   std::vector<BlobShadow> blobShadows;
   std::vector<WorldText> texts;
   std::vector<UiElement> ui;

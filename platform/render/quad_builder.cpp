@@ -137,18 +137,24 @@ void QuadBuilder::AddWorldText(const WorldText& text, const ViewCamera& camera,
   if (text.text.empty() || text.height <= 0 || text.color.a <= 0) return;
   const float depth = camera.WorldToLocal(text.position).z;
   if (depth <= camera.nearPlane) return;
-  const int pixelSize = WorldTextPixelSize(text.height, depth, camera, viewport.y);
-  const float scale = text.height / static_cast<float>(pixelSize);
+  const float unitsPerPixel =
+      2.0f * std::tan(glm::radians(camera.fovDegrees) * 0.5f) * depth / viewport.y;
+  const bool fixedSize = text.pixelHeight > 0.0f;
+  const int pixelSize = fixedSize ? std::max(1, static_cast<int>(std::lround(text.pixelHeight)))
+                                  : WorldTextPixelSize(text.height, depth, camera, viewport.y);
+  const float scale = fixedSize ? unitsPerPixel : text.height / static_cast<float>(pixelSize);
   const glm::vec3 right = camera.Right() * scale, up = camera.Up() * scale;
+  const glm::vec3 origin =
+      text.position +
+      (camera.Right() * text.screenOffset.x + camera.Up() * text.screenOffset.y) * unitsPerPixel;
   const TextBlock block = layout_.Layout(glyphs_, text.text, pixelSize, 0, 0, HAlign::Center);
   const glm::vec2 centre{-block.width * 0.5f, block.height * 0.5f};
   auto emit = [&](glm::vec2 shift, uint32_t color) {
     for (const PlacedGlyph& g : layout_.Glyphs()) {
       const glm::vec2 lo = centre + shift + g.min, hi = centre + shift + g.max;
       QuadCorners c;
-      c.position = {
-          {text.position + right * lo.x + up * lo.y, text.position + right * hi.x + up * lo.y,
-           text.position + right * hi.x + up * hi.y, text.position + right * lo.x + up * hi.y}};
+      c.position = {{origin + right * lo.x + up * lo.y, origin + right * hi.x + up * lo.y,
+                     origin + right * hi.x + up * hi.y, origin + right * lo.x + up * hi.y}};
       c.uv = {{g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}}};
       c.local = {};
       Emit(c, color, glm::vec4(0.0f), 1.0f);
@@ -169,7 +175,8 @@ void QuadBuilder::AddWorldText(const WorldText& text, const ViewCamera& camera,
 
 void QuadBuilder::AddBlobShadow(const BlobShadow& blob) {
   if (blob.radius <= 0 || blob.opacity <= 0) return;
-  const SpriteInfo& soft = sprites_.Info(sprites_.Find("soft"));
+  const SpriteInfo& soft =
+      sprites_.Info(blob.sprite != SpriteId::None ? blob.sprite : sprites_.Find("soft"));
   const glm::vec3 p = blob.position;
   const float r = blob.radius;
   QuadCorners c;
@@ -177,7 +184,7 @@ void QuadBuilder::AddBlobShadow(const BlobShadow& blob) {
                  p + glm::vec3(-r, 0, r)}};
   c.uv = {{soft.uvMin, {soft.uvMax.x, soft.uvMin.y}, soft.uvMax, {soft.uvMin.x, soft.uvMax.y}}};
   c.local = {};
-  Emit(c, PackColor({0, 0, 0, blob.opacity}), glm::vec4(0.0f), 0.0f);
+  Emit(c, PackColor(glm::vec4(blob.color, blob.opacity)), glm::vec4(0.0f), 0.0f);
 }
 
 }  // namespace squall

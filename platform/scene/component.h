@@ -46,6 +46,8 @@ class Component : public Object {
   RoutineId StartRoutine(Routine routine);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
+  // Wakes this component's routines sleeping in `co_await Dormant{}`.
+  void WakeRoutines();
 
   // Calls `action` once, `delaySeconds` of game time from now (a scheduled call named `name`).
   void Invoke(std::string name, float delaySeconds, std::function<void()> action);
@@ -82,6 +84,7 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool registered_ = false;  // known to the engine's frame lists
   int liveRoutines_ = 0;
+  int dormantRoutines_ = 0;  // of the live ones, those parked away from the frame's list
 };
 
 }  // namespace squall

@@ -20,8 +20,13 @@ inline constexpr int kDefault = 0;
 inline constexpr int kCrowd = 50;
 // The follow camera and the name labels follow what the tornadoes did this frame.
 inline constexpr int kFollow = 100;
+// Name labels are laid out once they and the camera have moved.
+inline constexpr int kLabelLayout = 105;
 // The off-screen indicators read where the camera now is.
 inline constexpr int kIndicators = 110;
+// The arrows are spread once every indicator has placed its own and the rivals' look has hidden
+// the dead ones'.
+inline constexpr int kIndicatorSpread = 120;
 // Particle effects: last, at their emitters' final places of the frame.
 inline constexpr int kEffects = 200;
 

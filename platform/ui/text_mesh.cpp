@@ -33,7 +33,11 @@ void TextMesh::DeclareFields(Fields<TextMesh>& f) {
   f.Setting("text", &TextMesh::text)
       .Setting("color", &TextMesh::color)
       .Setting("characterSize", &TextMesh::characterSize)
-      .Setting("anchor", &TextMesh::anchor);
+      .Setting("anchor", &TextMesh::anchor)
+      .Setting("pixelSize", &TextMesh::pixelSize)
+      .State("screenOffset", &TextMesh::screenOffset)
+      .Setting("onTop", &TextMesh::onTop)
+      .Setting("outlineColor", &TextMesh::outlineColor);
 }
 
 }  // namespace squall

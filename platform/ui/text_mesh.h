@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/scene/component.h"
@@ -23,6 +24,11 @@ class TextMesh : public Component {
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
   float characterSize = 1.0f;
   TextAnchor anchor = TextAnchor::MiddleCenter;
+  // When above 0, the label keeps this on-screen font size in pixels whatever its distance.
+  float pixelSize = 0.0f;
+  glm::vec2 screenOffset{0.0f};  // pixels the label is shifted by on screen (right, up)
+  bool onTop = false;            // drawn over the world instead of hidden behind nearer things
+  glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.6f};
 
   // Active and enabled labels, in the order they were enabled; the view lasts until the next
   // call or until a label is enabled or disabled.

@@ -57,7 +57,22 @@ void WebLeaderboard::Awake() {
 
 void WebLeaderboard::Update() {
   if (!client_) return;
-  for (const std::string& message : client_->Poll()) Log::Warning(message);
+  const bool wasBusy = client_->Busy();
+  const std::vector<std::string> messages = client_->Poll();
+  for (const std::string& message : messages) Log::Warning(message);
+  if (!messages.empty()) {
+    failed_ = true;
+  } else if (wasBusy && !client_->Busy()) {
+    failed_ = false;
+  }
+}
+
+void WebLeaderboard::Refresh() {
+  if (client_) client_->Refresh();
+}
+
+bool WebLeaderboard::Busy() const {
+  return client_ && client_->Busy();
 }
 
 void WebLeaderboard::AddScore(const std::string& name, int score) {

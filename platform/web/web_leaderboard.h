@@ -27,6 +27,12 @@ class WebLeaderboard : public Component {
   void AddScore(const std::string& name, int score);
   // High to low, as last received; empty before any reply. Never absent.
   std::vector<BoardEntry> ToListHighToLow() const;
+  // Asks the service for the board again; returns at once.
+  void Refresh();
+  // True while a request is on its way or its answer has not been taken over yet.
+  bool Busy() const;
+  // True when the last request that finished got no usable answer.
+  bool Failed() const { return failed_; }
 
   static void SetServiceOverride(std::string url);
 
@@ -37,6 +43,7 @@ class WebLeaderboard : public Component {
 
  private:
   std::string writeCode_ = "squall-local";
+  bool failed_ = false;
   std::unique_ptr<LeaderboardClient> client_;
 };
 

@@ -20,11 +20,11 @@ using match::kDt;
 using match::Match;
 
 // A joystick whose 200 x 200 background has its pivot at the lower-right corner, on a canvas
-// drawn at scale 1.
-JoysticController* AddJoystick() {
+// drawn at scale 1 (or the scale a 1920 x 1080 reference gives on the 1280 x 720 screen).
+JoysticController* AddJoystick(glm::vec2 reference = {1280.0f, 720.0f}) {
   Screen::SetSize(1280, 720);
   GameObject* canvasObject = GameObject::Create("Canvas");
-  canvasObject->AddComponent<Canvas>()->referenceResolution = {1280.0f, 720.0f};
+  canvasObject->AddComponent<Canvas>()->referenceResolution = reference;
   GameObject* area = Match::Child(canvasObject, "Joystick");
   area->AddComponent<RectTransform>();
   GameObject* background = Match::Child(area, "Background");
@@ -78,21 +78,26 @@ TEST(Joystick, DragMapsTheBackgroundOntoAUnitDisc) {
   }
 }
 
-TEST(Joystick, PressPlacesTheBackgroundAndReleaseRests) {
+TEST(Joystick, PressCentresTheBackgroundOnTheTouchAndReleaseRests) {
   Match m;
   JoysticController* joystick = AddJoystick();
   m.Frames(1);
   PointerEventData press;
   press.position = {300.0f, 200.0f};
   joystick->OnPointerDown(press);
+  // The lower-right pivot sits half the background right of and below the finger.
   const glm::vec3 pivot = joystick->ImgBg->rectTransform()->position();
-  EXPECT_NEAR(pivot.x, 300.0f, 1e-3f);
-  EXPECT_NEAR(pivot.y, 200.0f, 1e-3f);
+  EXPECT_NEAR(pivot.x, 400.0f, 1e-3f);
+  EXPECT_NEAR(pivot.y, 100.0f, 1e-3f);
   EXPECT_EQ(joystick->InputVector(), glm::vec3(0.0f));
+  EXPECT_TRUE(joystick->Held());
+  joystick->OnDrag(press);  // on the very point touched: still at rest
+  EXPECT_NEAR(glm::length(joystick->InputVector()), 0.0f, 1e-5f);
   DragTo(joystick, {-20, 120});
   EXPECT_NE(joystick->InputVector(), glm::vec3(0.0f));
   joystick->OnPointerUp(press);
   EXPECT_EQ(joystick->InputVector(), glm::vec3(0.0f));
+  EXPECT_FALSE(joystick->Held());
   EXPECT_EQ(joystick->ImgBg->rectTransform()->position(), pivot);
 }
 
@@ -191,6 +196,48 @@ TEST(PlayerMovement, DeflectionTurnedBySpeedPlusADownwardPull) {
     EXPECT_NEAR(moved.x, c.velocity.x * kDt, 1e-3f);
     EXPECT_NEAR(moved.z, c.velocity.z * kDt, 1e-3f);
     Input::Reset();
+  }
+}
+
+// The heading of the ground-plane travel over a few frames after a press at `touch` and, when
+// `drag` is not zero, a drag to touch + drag; screen right is world +x, screen up world +z.
+glm::vec2 TravelAfterDrag(glm::vec2 reference, glm::vec2 touch, glm::vec2 drag) {
+  Match m;
+  m.AddGameManager(m.AddPlayer());
+  JoysticController* joystick = AddJoystick(reference);
+  m.Frames(1);
+  Mover mover = AddMover({50, 10, 50});
+  m.Frames(1);
+  PointerEventData e;
+  e.position = touch;
+  joystick->OnPointerDown(e);
+  if (drag != glm::vec2(0.0f)) {
+    e.position = touch + drag;
+    joystick->OnDrag(e);
+  }
+  const glm::vec3 before = mover.transform->position();
+  m.Frames(5);
+  const glm::vec3 moved = mover.transform->position() - before;
+  return {moved.x, moved.z};
+}
+
+TEST(PlayerMovement, ADragFromTheTouchSteersThatWayAndAPressAloneStandsStill) {
+  const glm::vec2 references[] = {{1280.0f, 720.0f}, {1920.0f, 1080.0f}};
+  const glm::vec2 touches[] = {{640.0f, 300.0f}, {1000.0f, 150.0f}};
+  for (size_t r = 0; r < std::size(references); ++r) {
+    for (int k = 0; k < 8; ++k) {
+      const float degrees = 45.0f * static_cast<float>(k);
+      SCOPED_TRACE(testing::Message() << "reference " << references[r].x << ", " << degrees);
+      const float a = glm::radians(degrees);
+      const glm::vec2 drag = 80.0f * glm::vec2(std::cos(a), std::sin(a));
+      const glm::vec2 travel = TravelAfterDrag(references[r], touches[r], drag);
+      ASSERT_GT(glm::length(travel), 0.1f);
+      float off = glm::degrees(std::atan2(travel.y, travel.x)) - degrees;
+      off = std::remainder(off, 360.0f);
+      EXPECT_LT(std::abs(off), 2.0f);
+    }
+    const glm::vec2 still = TravelAfterDrag(references[r], touches[r], {0.0f, 0.0f});
+    EXPECT_NEAR(glm::length(still), 0.0f, 1e-4f);
   }
 }
 

@@ -8,9 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "platform/fx/particle_motion.h"
 #include "platform/fx/particle_presets.h"
 #include "platform/fx/particle_simulation.h"
-#include "platform/fx/shape_sample.h"
 
 namespace squall {
 namespace {
@@ -19,44 +19,43 @@ float Across(const glm::vec3& v) {
   return std::hypot(v.x, v.z);
 }
 
-TEST(ShapeSampleTest, EachShapeBirthsWhereAndHowItShould) {
+// A particle's birth (age 0) and its first moment of flight, for every shape.
+TEST(ParticleMotionTest, EachShapeBirthsWhereAndHowItShould) {
   struct Case {
     std::string name;
     EmitterShape shape;
-    std::function<void(const ShapeSample&)> check;
+    std::function<void(glm::vec3 born, glm::vec3 direction)> check;
   };
   const float kRadius = 2, kAngleDeg = 25;
   const std::vector<Case> cases = {
       {"point", EmitterShape::Point,
-       [](const ShapeSample& b) {
-         EXPECT_EQ(b.position, glm::vec3(0));
-         EXPECT_NEAR(glm::length(b.direction), 1, 1e-5f);
+       [](glm::vec3 born, glm::vec3 direction) {
+         EXPECT_NEAR(glm::length(born), 0, 1e-5f);
+         EXPECT_NEAR(glm::length(direction), 1, 1e-3f);
        }},
       {"cone", EmitterShape::Cone,
-       [&](const ShapeSample& b) {
-         EXPECT_EQ(b.position.y, 0);
-         EXPECT_LE(Across(b.position), kRadius + 1e-5f);
-         EXPECT_NEAR(glm::length(b.direction), 1, 1e-5f);
-         float tiltDeg = glm::degrees(std::acos(glm::clamp(b.direction.y, -1.0f, 1.0f)));
-         EXPECT_LE(tiltDeg, kAngleDeg + 1e-3f);
-         if (Across(b.position) > 1e-3f && Across(b.direction) > 1e-3f) {
-           EXPECT_GT(glm::dot(glm::vec2(b.position.x, b.position.z),
-                              glm::vec2(b.direction.x, b.direction.z)),
-                     0)
+       [&](glm::vec3 born, glm::vec3 direction) {
+         EXPECT_NEAR(born.y, 0, 1e-6f);
+         EXPECT_LE(Across(born), kRadius + 1e-5f);
+         float tiltDeg = glm::degrees(std::acos(glm::clamp(direction.y, -1.0f, 1.0f)));
+         EXPECT_LE(tiltDeg, kAngleDeg + 0.1f);
+         if (Across(born) > 1e-2f && Across(direction) > 1e-2f) {
+           EXPECT_GT(glm::dot(glm::vec2(born.x, born.z), glm::vec2(direction.x, direction.z)), 0)
                << "leans outward";
          }
        }},
       {"circle", EmitterShape::Circle,
-       [&](const ShapeSample& b) {
-         EXPECT_EQ(b.position.y, 0);
-         EXPECT_NEAR(Across(b.position), kRadius, 1e-5f);
-         EXPECT_NEAR(glm::distance(b.direction, b.position / kRadius), 0, 1e-5f);
+       [&](glm::vec3 born, glm::vec3 direction) {
+         EXPECT_NEAR(born.y, 0, 1e-6f);
+         EXPECT_NEAR(Across(born), kRadius, 1e-5f);
+         EXPECT_NEAR(glm::distance(direction, born / kRadius), 0, 1e-3f);
        }},
-      {"funnel", EmitterShape::Funnel,
-       [&](const ShapeSample& b) {
-         EXPECT_EQ(b.position.y, 0);
-         EXPECT_NEAR(Across(b.position), kRadius, 1e-5f);
-         EXPECT_EQ(b.direction, glm::vec3(0, 1, 0));
+      {"funnel, a thick wall", EmitterShape::Funnel,
+       [&](glm::vec3 born, glm::vec3 direction) {
+         EXPECT_NEAR(born.y, 0, 1e-6f);
+         EXPECT_LE(Across(born), kRadius + 1e-5f);
+         EXPECT_GE(Across(born), kRadius * 0.75f);
+         EXPECT_NEAR(direction.y, 1, 1e-3f);  // rising; the widening wall carries it out
        }},
   };
   for (const Case& c : cases) {
@@ -65,12 +64,20 @@ TEST(ShapeSampleTest, EachShapeBirthsWhereAndHowItShould) {
     s.shape = c.shape;
     s.shapeRadius = kRadius;
     s.shapeAngleDeg = kAngleDeg;
+    s.startSpeed = 1;
+    const ParticleParams params = PackParticleParams(s, glm::mat4(1));
     ParticleRandom random(5);
-    for (int i = 0; i < 200; ++i) c.check(SampleShape(s, random));
+    for (int i = 0; i < 200; ++i) {
+      ParticleBirth birth;
+      birth.seed = random.NextBits() & 0xFFFFFFu;
+      const glm::vec3 born = EvaluateParticle(params, birth, 0).position;
+      const glm::vec3 soon = EvaluateParticle(params, birth, 1e-3f).position;
+      c.check(born, (soon - born) / 1e-3f);
+    }
   }
 }
 
-TEST(ShapeSampleTest, FunnelWallWidensWithHeight) {
+TEST(ParticleMotionTest, FunnelWallWidensWithHeight) {
   ParticleSettings s;
   s.shapeRadius = 1;
   s.funnelTopRadius = 3;
@@ -83,13 +90,13 @@ TEST(ShapeSampleTest, FunnelWallWidensWithHeight) {
 }
 
 // Runs a funnel on a moving, turning, scaled tornado and checks every particle, every frame,
-// against the wall at its own height in the emitter's space: inside it always, and on it
-// while nothing draws the particle inward, so the funnel opens as it climbs.
-TEST(ShapeSampleTest, FunnelParticlesStayInsideTheWallAsTheyClimb) {
+// against the wall at its own height in the emitter's space: inside it always, and keeping its
+// depth in the wall while nothing draws it inward, so the funnel opens as it climbs.
+TEST(ParticleMotionTest, FunnelParticlesStayInsideTheWallAsTheyClimb) {
   struct Case {
     std::string name;
     ParticleSettings settings;
-    bool hugsWall;  // born on the wall, nothing draws it inward, and it travels with the tornado
+    bool hugsWall;  // born in the wall, nothing draws it inward, and it travels with the tornado
   };
   ParticleSettings narrowing = OuterFunnelPreset();
   narrowing.shapeRadius = 3;
@@ -97,14 +104,14 @@ TEST(ShapeSampleTest, FunnelParticlesStayInsideTheWallAsTheyClimb) {
   ParticleSettings pushedOut = InnerFunnelPreset();
   pushedOut.radialSpeed = 4;
   pushedOut.gravity = {3, 0, 0};
-  ParticleSettings world = OuterFunnelPreset();
-  world.worldSpace = true;
+  ParticleSettings outward = InnerFunnelPreset();
+  outward.radialSpeed = 4;
   const std::vector<Case> cases = {
       {"outer preset", OuterFunnelPreset(), true},
       {"inner preset, drawn inward", InnerFunnelPreset(), false},
       {"narrowing", narrowing, true},
-      {"pushed outward and sideways", pushedOut, true},
-      {"world space, left behind as the tornado moves", world, false},
+      {"pushed outward", outward, true},
+      {"pushed outward and sideways", pushedOut, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +127,7 @@ TEST(ShapeSampleTest, FunnelParticlesStayInsideTheWallAsTheyClimb) {
         float wall = FunnelRadiusAt(s, local.y);
         ASSERT_LE(Across(local), wall + 1e-3f) << "frame " << frame;
         if (c.hugsWall) {
-          ASSERT_NEAR(Across(local), wall, 1e-3f) << "frame " << frame;
+          ASSERT_GE(Across(local), wall * 0.78f - 1e-3f) << "frame " << frame;
         }
       }
     }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/data/fields.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+
+namespace squall {
+
+class TextMesh;
+
+// Keeps the tornadoes' name labels readable: every label that follows a tornado keeps one
+// on-screen font size at any zoom, labels that would overlap are pushed apart (nine tornadoes
+// start on one spot), and a label near the screen edge is kept whole inside it. It only shifts
+// where a label is drawn; the label's own position still trails its tornado.
+class LabelLayout : public Component {
+ public:
+  static void DeclareFields(Fields<LabelLayout>& f);
+
+  // Font size in pixels on a screen whose shorter side is 720 pixels; scales with that side.
+  float fontPixels = 24.0f;
+  float playerScale = 1.25f;  // the player's own label against the others
+  // Pixels kept free at the screen's sides and at its top (where the HUD sits), at 720.
+  float edgeMargin = 8.0f;
+  float topMargin = 110.0f;
+
+  void Update() override;
+
+  // One label's box on screen: centre and size in pixels.
+  struct Box {
+    glm::vec2 centre{0.0f};
+    glm::vec2 size{0.0f};
+  };
+  // Pushes overlapping boxes apart vertically, then keeps each box that is at least partly on a
+  // `screen`-sized screen wholly inside it less the margins. Order-stable: a tie keeps the box
+  // listed first above.
+  static void Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top);
+
+ private:
+  std::vector<Box> boxes_;
+  std::vector<glm::vec2> anchors_;
+  std::vector<TextMesh*> labels_;
+};
+
+}  // namespace squall

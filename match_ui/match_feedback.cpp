@@ -1,0 +1,152 @@
+#include "match_ui/match_feedback.h"
+
+#include <cmath>
+#include <string>
+
+#include "actors/camera_controller.h"
+#include "core/game_manager.h"
+#include "core/stats.h"
+#include "match_ui/floating_score.h"
+#include "match_ui/hud_text.h"
+#include "match_ui/popup_text.h"
+#include "match_ui/ring_burst.h"
+#include "match_ui/screen_flash.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
+#include "platform/ui/text.h"
+
+namespace squall {
+
+namespace {
+
+// How each moment is felt: flash peak and length, camera shake and popup length.
+struct Beat {
+  float flashAlpha;
+  float flashSeconds;
+  float shake;
+  float shakeSeconds;
+  float popupSeconds;
+};
+constexpr Beat kLevelBeat{0.18f, 0.35f, 0.0f, 0.0f, 1.4f};
+constexpr Beat kKillBeat{0.22f, 0.3f, 0.6f, 0.35f, 1.6f};
+constexpr Beat kDeathBeat{0.45f, 0.6f, 1.4f, 0.5f, 0.0f};
+
+// Where over the tornado's foot the "+N" and the burst start, in units of its scale.
+constexpr float kMiddleOfFunnel = 2.0f;
+
+glm::vec3 Above(const Stats& tornado, float height) {
+  const float scale = tornado.transform()->localScale().y;
+  return tornado.transform()->position() + glm::vec3(0.0f, height * scale, 0.0f);
+}
+
+}  // namespace
+
+void MatchFeedback::DeclareFields(Fields<MatchFeedback>& f) {
+  f.Setting("levelPopup", &MatchFeedback::levelPopup)
+      .Setting("killPopup", &MatchFeedback::killPopup)
+      .Setting("flash", &MatchFeedback::flash)
+      .Setting("floaters", &MatchFeedback::floaters)
+      .Setting("burst", &MatchFeedback::burst)
+      .Setting("killerText", &MatchFeedback::killerText)
+      .Setting("levelColor", &MatchFeedback::levelColor)
+      .Setting("killColor", &MatchFeedback::killColor)
+      .Setting("deathColor", &MatchFeedback::deathColor);
+}
+
+void MatchFeedback::Start() {
+  match_ = FindObjectOfType<GameManager>();
+  camera_ = FindObjectOfType<CameraController>();
+}
+
+void MatchFeedback::Update() {
+  GameManager* gm = match_.get();
+  const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
+  if (player == nullptr) return;
+  if (!started_) {
+    // The first frame's state (a boosted start included) is where the match begins.
+    for (const Ref<Stats>& ref : gm->playersOnScene) {
+      if (ref && ref.get() != player) rivals_.push_back({ref, ref->isDead, ref->GetDieCount()});
+    }
+    Remember(*player);
+    started_ = true;
+    return;
+  }
+  if (player->lvl > mine_.lvl) LevelUp(*player);
+  const float gained = player->lvl > mine_.lvl ? (mine_.need - mine_.score) + player->Score()
+                                               : player->Score() - mine_.score;
+  if (gained >= 1.0f) Payout(*player, gained);
+  if (player->GetDieCount() > mine_.kills) Kill(JustDied());
+  if (player->isDead && !mine_.dead) Death(JustKilled());
+  Remember(*player);
+}
+
+void MatchFeedback::Remember(const Stats& player) {
+  mine_ = {player.lvl, player.Score(), player.getNeedScore(), player.GetDieCount(), player.isDead};
+  for (Seen& rival : rivals_) {
+    if (const Stats* s = rival.stats.get()) {
+      rival.dead = s->isDead;
+      rival.kills = s->GetDieCount();
+    }
+  }
+}
+
+const Stats* MatchFeedback::JustDied() const {
+  for (const Seen& rival : rivals_) {
+    const Stats* s = rival.stats.get();
+    if (s != nullptr && s->isDead && !rival.dead) return s;
+  }
+  return nullptr;
+}
+
+const Stats* MatchFeedback::JustKilled() const {
+  for (const Seen& rival : rivals_) {
+    const Stats* s = rival.stats.get();
+    if (s != nullptr && s->GetDieCount() > rival.kills) return s;
+  }
+  return nullptr;
+}
+
+void MatchFeedback::LevelUp(const Stats& player) {
+  if (PopupText* popup = levelPopup.get()) {
+    popup->Show(HudText("LevelUp", "LEVEL ") + std::to_string(player.lvl), levelColor,
+                kLevelBeat.popupSeconds);
+  }
+  if (RingBurst* ring = burst.get()) ring->Play(Above(player, kMiddleOfFunnel), levelColor);
+  if (ScreenFlash* f = flash.get()) {
+    f->Flash({levelColor.r, levelColor.g, levelColor.b, kLevelBeat.flashAlpha},
+             kLevelBeat.flashSeconds);
+  }
+}
+
+void MatchFeedback::Payout(const Stats& player, float gained) {
+  if (FloatingScore* f = floaters.get()) {
+    f->Spawn("+" + std::to_string(static_cast<int>(std::lround(gained))),
+             Above(player, kMiddleOfFunnel), levelColor);
+  }
+}
+
+void MatchFeedback::Kill(const Stats* victim) {
+  const std::string name = victim != nullptr ? victim->playerName : std::string();
+  if (PopupText* popup = killPopup.get()) {
+    popup->Show(HudText("YouSwallowed", "YOU SWALLOWED ") + name + "!", killColor,
+                kKillBeat.popupSeconds);
+  }
+  if (ScreenFlash* f = flash.get()) {
+    f->Flash({killColor.r, killColor.g, killColor.b, kKillBeat.flashAlpha}, kKillBeat.flashSeconds);
+  }
+  if (CameraController* cam = camera_.get()) cam->Shake(kKillBeat.shake, kKillBeat.shakeSeconds);
+}
+
+void MatchFeedback::Death(const Stats* killer) {
+  if (Text* text = killerText.get()) {
+    text->text = killer != nullptr ? HudText("SwallowedBy", "Swallowed by ") + killer->playerName
+                                   : std::string();
+  }
+  if (ScreenFlash* f = flash.get()) {
+    f->Flash({deathColor.r, deathColor.g, deathColor.b, kDeathBeat.flashAlpha},
+             kDeathBeat.flashSeconds);
+  }
+  if (CameraController* cam = camera_.get()) cam->Shake(kDeathBeat.shake, kDeathBeat.shakeSeconds);
+}
+
+}  // namespace squall

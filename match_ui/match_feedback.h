@@ -1,0 +1,74 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "platform/data/fields.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+
+namespace squall {
+
+class CameraController;
+class FloatingScore;
+class GameManager;
+class PopupText;
+class RingBurst;
+class ScreenFlash;
+class Stats;
+class Text;
+
+// What a player feels of the match: a level-up bursts a ring from the tornado with a
+// "LEVEL N" popup; every payout floats a "+N" from it; a kill flashes, shakes the camera and
+// names the swallowed rival; a death flashes red, shakes harder and names the rival on the
+// death panel. It watches the player's and the rivals' state from frame to frame.
+class MatchFeedback : public Component {
+ public:
+  static void DeclareFields(Fields<MatchFeedback>& f);
+
+  Ref<PopupText> levelPopup;
+  Ref<PopupText> killPopup;
+  Ref<ScreenFlash> flash;
+  Ref<FloatingScore> floaters;
+  Ref<RingBurst> burst;
+  Ref<Text> killerText;  // on the death panel: who swallowed the player
+
+  glm::vec4 levelColor{1.0f, 0.85f, 0.3f, 1.0f};
+  glm::vec4 killColor{0.45f, 1.0f, 0.5f, 1.0f};
+  glm::vec4 deathColor{1.0f, 0.3f, 0.25f, 1.0f};
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  struct Seen {
+    Ref<Stats> stats;
+    bool dead = false;
+    int kills = 0;
+  };
+  // What the player had at the last frame.
+  struct Mine {
+    int lvl = 0;
+    float score = 0.0f;
+    float need = 0.0f;
+    int kills = 0;
+    bool dead = false;
+  };
+  void LevelUp(const Stats& player);
+  void Payout(const Stats& player, float gained);
+  void Kill(const Stats* victim);
+  void Death(const Stats* killer);
+  // The first rival whose dead flag or kill count just changed the given way.
+  const Stats* JustDied() const;
+  const Stats* JustKilled() const;
+  void Remember(const Stats& player);
+
+  Ref<GameManager> match_;
+  Ref<CameraController> camera_;
+  std::vector<Seen> rivals_;
+  Mine mine_;
+  bool started_ = false;
+};
+
+}  // namespace squall
