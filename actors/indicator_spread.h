@@ -21,7 +21,7 @@ class IndicatorSpread : public Component {
   static void DeclareFields(Fields<IndicatorSpread>& f);
 
   float gap = 54.0f;
-  float labelInset = 40.0f;  // pixels from the arrow towards the screen's middle, at 720
+  float labelInset = 40.0f;   // pixels from the arrow towards the screen's middle, at 720
   float topReserve = 130.0f;  // pixels under the top edge left to the HUD, at 720
 
   void Update() override;

@@ -91,11 +91,14 @@ void MatchFeedback::Remember(const Stats& player) {
 }
 
 const Stats* MatchFeedback::JustDied() const {
+  const Stats* dead = nullptr;
   for (const Seen& rival : rivals_) {
     const Stats* s = rival.stats.get();
     if (s != nullptr && s->isDead && !rival.dead) return s;
+    // A rival that comes back at once can be swallowed again while still counted dead.
+    if (s != nullptr && s->isDead && dead == nullptr) dead = s;
   }
-  return nullptr;
+  return dead;
 }
 
 const Stats* MatchFeedback::JustKilled() const {
@@ -120,8 +123,7 @@ void MatchFeedback::LevelUp(const Stats& player) {
 
 void MatchFeedback::Payout(const Stats& player, float gained) {
   if (FloatingScore* f = floaters.get()) {
-    f->Spawn("+" + std::to_string(static_cast<int>(std::lround(gained))),
-             Above(player, kMiddleOfFunnel), levelColor);
+    f->Spawn(static_cast<int>(std::lround(gained)), Above(player, kMiddleOfFunnel), levelColor);
   }
 }
 

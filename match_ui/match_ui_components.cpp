@@ -23,8 +23,9 @@ void RegisterMatchUiComponents() {
   RegisterComponent<PanelWin>("PanelWin");
   RegisterComponent<ScoreBar>("ScoreBar");
   RegisterComponent<BoardStatus>("BoardStatus");
-  // The feedback watches what the tornadoes did this frame, after the view has followed them.
-  RegisterComponent<MatchFeedback>("MatchFeedback", 130);
+  // The feedback looks at what the last frame's scans did before the bots' own steps (-90) move
+  // on: a bot may come back at once.
+  RegisterComponent<MatchFeedback>("MatchFeedback", -95);
   RegisterComponent<PopupText>("PopupText", 140);
   RegisterComponent<ScreenFlash>("ScreenFlash", 140);
   RegisterComponent<FloatingScore>("FloatingScore", 140);
