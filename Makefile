@@ -3,52 +3,89 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
 BOARD_PORT ?= 8787
-DATA_DIR ?= $(HOME)/.local/share/squall
+DATA_DIR ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/squall
 ARGS ?=
+# make fuzz: seconds per fuzz target, and parallel workers
+SECONDS ?= 60
+WORKERS ?= 4
 
-.PHONY: deps configure build play test test-fast test-asan bench format format-check board clean
+BENCH_TARGETS := $(patsubst bench/%/CMakeLists.txt,bench_%,$(wildcard bench/*/CMakeLists.txt))
+
+# cmake's own makefiles run below this one; their directory lines are noise.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: deps configure build play board board-stop test test-fast test-asan bench fuzz format \
+        format-check clean
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps play
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The game and the service only; `make test` builds the rest.
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@bash scripts/build run $(BUILD) $(JOBS) squall squall-board
 
-# Builds and runs the game; starts a local leader-table service first when none is listening.
+# Builds and runs the game. A local leader-table service is started for the match (and stopped
+# when the game exits) unless one already listens on BOARD_PORT.
 play: build
-	@bash scripts/ensure-board $(BUILD)/server/squall-board $(BOARD_PORT) "$(DATA_DIR)"
-	@$(BUILD)/app/squall $(ARGS)
+	@bash scripts/play $(BUILD) $(BOARD_PORT) "$(DATA_DIR)" $(ARGS)
 
+# Starts the service and leaves it running; `make board-stop` stops it.
 board: build
-	@bash scripts/ensure-board $(BUILD)/server/squall-board $(BOARD_PORT) "$(DATA_DIR)"
+	@bash scripts/board start $(BUILD)/server/squall-board $(BOARD_PORT) "$(DATA_DIR)" --keep
 
-test: build format-check
+board-stop:
+	@bash scripts/board stop "$(DATA_DIR)"
+
+test: format-check
+	@bash scripts/install-deps test
+	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build run $(BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) test-asan
 
 test-fast: build
+	@bash scripts/install-deps test
+	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build run $(BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+# Address, undefined-behaviour and leak checks over the whole suite. Leaks of the system
+# libraries that keep memory by design are listed, with reasons, in tests/lsan.supp.
+test-asan:
+	@bash scripts/install-deps test
+	@bash scripts/build configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON
+	@bash scripts/build run $(ASAN_BUILD) $(JOBS)
+	@cd $(ASAN_BUILD) && \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: deps
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSQUALL_BENCH=ON >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+bench:
+	@bash scripts/install-deps bench
+	@bash scripts/build configure $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSQUALL_BENCH=ON \
+	  -DSQUALL_TESTS=OFF
+	@bash scripts/build run $(BENCH_BUILD) $(JOBS) $(BENCH_TARGETS)
 	@bash scripts/run-benchmarks $(BENCH_BUILD)
+
+# libFuzzer over the scene loader and the script parser, SECONDS each on WORKERS workers; new
+# crashes land in $(FUZZ_BUILD)/crashes/ (copy them to tests/fuzz/crashes/ once fixed).
+fuzz:
+	@bash scripts/install-deps fuzz
+	@bash scripts/build configure $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSQUALL_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	@bash scripts/build run $(FUZZ_BUILD) $(JOBS) scene_fuzzer script_fuzzer
+	@bash scripts/fuzz $(FUZZ_BUILD) $(SECONDS) $(WORKERS)
 
 format:
 	@bash scripts/format --fix
 
 format-check:
+	@bash scripts/install-deps test
 	@bash scripts/format
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

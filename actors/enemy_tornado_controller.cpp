@@ -7,6 +7,7 @@
 #include "actors/player_controller.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
+#include "core/match_events.h"
 #include "platform/device/random.h"
 #include "platform/fx/particle_system.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -144,7 +145,7 @@ void EnemyTornadoController::Update() {
 
 Transform* EnemyTornadoController::ChaseTarget() const {
   GameManager* gm = GameManager::Instance();
-  const PlayerController* player = gm->playerController.get();
+  const Stats* player = gm->playerController.get();
   if (player == nullptr) return nullptr;
   Transform* playerTransform = gm->player ? gm->player.get() : player->transform();
   // Along X only: the camera looks down Z, so this is "beside me on screen", however far apart
@@ -225,6 +226,7 @@ void EnemyTornadoController::StopTimer() {
   timerApply = false;
   isDead = false;
   ShowObjectOf(playerNameText.get(), true);
+  MatchEvents::tornadoReturned.Invoke(*this);
   StartTornado();
 }
 

@@ -20,6 +20,10 @@ class EnemyTornadoController : public Stats {
   Ref<Transform> enemyTarget;
   float range = 10.0f;
 
+  TornadoKind Kind() const override { return TornadoKind::Bot; }
+  // Dies where it stands (StopTornado).
+  void Swallowed() override { StopTornado(); }
+
   void Start() override;
   void Update() override;
   virtual void StopTornado();

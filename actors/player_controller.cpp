@@ -7,7 +7,7 @@
 
 #include "actors/camera_controller.h"
 #include "core/game_manager.h"
-#include "match_ui/ui_manager.h"
+#include "core/match_events.h"
 #include "platform/fx/particle_system.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
@@ -86,7 +86,7 @@ void PlayerController::StopTimer() {
   timerStart = false;
   isDead = false;
   ShowObjectOf(playerNameText.get(), true);
-  UIManager::Instance()->HidePanelDeath();
+  MatchEvents::tornadoReturned.Invoke(*this);
   StartTornado();
 }
 

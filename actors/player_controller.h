@@ -21,6 +21,10 @@ class PlayerController : public Stats {
   bool timerStart = false;
   Ref<TextMesh> dieTextTimer;
 
+  TornadoKind Kind() const override { return TornadoKind::Player; }
+  // Dies where it stands (TimerDeath).
+  void Swallowed() override { TimerDeath(); }
+
   // The base first-frame step, then the camera link and the saved player name.
   void Start() override;
   // Runs the death countdown while dead.

@@ -2,6 +2,8 @@
 
 #include "actors/joystic_controller.h"
 #include "core/game_manager.h"
+#include "core/match_events.h"
+#include "core/stats.h"
 #include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/engine.h"
@@ -20,6 +22,13 @@ void PlayerMove::DeclareFields(Fields<PlayerMove>& f) {
   f.Setting("speed", &PlayerMove::speed)
       .State("moveDirection", &PlayerMove::moveDirection)
       .State("characterController", &PlayerMove::characterController);
+}
+
+void PlayerMove::Awake() {
+  Listen(MatchEvents::levelUp, [this](Stats& tornado, float growth) {
+    if (tornado.gameObject() != gameObject() || !gameObject()->CompareTag("Player")) return;
+    if (GetComponent<PlayerMove>() == this) speed += growth;
+  });
 }
 
 void PlayerMove::Start() {

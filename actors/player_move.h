@@ -2,8 +2,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/player_mover.h"
 #include "platform/data/fields.h"
-#include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 
 namespace squall {
@@ -11,7 +11,7 @@ namespace squall {
 class CharacterController;
 
 // Turns the joystick's deflection (or the keyboard axes) into motion of the player's tornado.
-class PlayerMove : public Component {
+class PlayerMove : public PlayerMover {
  public:
   static void DeclareFields(Fields<PlayerMove>& f);
 
@@ -19,6 +19,8 @@ class PlayerMove : public Component {
   glm::vec3 moveDirection{0.0f, 0.0f, 1.0f};
   Ref<CharacterController> characterController;
 
+  // Listens for its tornado's level-ups: each adds the growth factor to the speed.
+  void Awake() override;
   void Start() override;
   void Update() override;
   void Move();

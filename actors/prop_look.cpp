@@ -6,9 +6,9 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
-#include "actors/player_controller.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
+#include "core/stats.h"
 #include "platform/model/model_renderer.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
@@ -78,7 +78,7 @@ PropLook::Touched& PropLook::TouchedFor(ModelRenderer& model) {
 
 void PropLook::Update() {
   GameManager* gm = match_.get();
-  const PlayerController* player = gm != nullptr ? gm->playerController.get() : nullptr;
+  const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
   const Camera* camera = Camera::main();
   for (Touched& t : touched_) {
     t.glint = 0.0f;

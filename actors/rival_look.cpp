@@ -1,7 +1,6 @@
 #include "actors/rival_look.h"
 
 #include "actors/indicator.h"
-#include "actors/player_controller.h"
 #include "core/game_manager.h"
 #include "core/stats.h"
 #include "platform/scene/game_object.h"
@@ -39,7 +38,7 @@ RivalLook::Seen& RivalLook::SeenFor(const Stats& stats) {
 
 void RivalLook::Update() {
   GameManager* gm = match_.get();
-  const PlayerController* player = gm != nullptr ? gm->playerController.get() : nullptr;
+  const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
   if (player == nullptr) return;
   if (TextMesh* own = player->playerNameText.get()) {
     own->color = playerColor;

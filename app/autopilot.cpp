@@ -50,7 +50,7 @@ void Autopilot::Steer() {
   if (!match_) match_ = FindObjectOfType<GameManager>();
   GameManager* gm = match_.get();
   JoysticController* stick = JoysticController::Instance.get();
-  PlayerController* player = gm != nullptr ? gm->playerController.get() : nullptr;
+  const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
   if (gm == nullptr || stick == nullptr || player == nullptr || !stick->ImgBg) return;
   if (gm->levelComplite) {
     if (pressed_) Input::QueuePointer(PointerEventKind::Up, pressPoint_);

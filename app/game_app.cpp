@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ad_setup.h"
 #include "app/autopilot.h"
 #include "app/frame_backend.h"
 #include "app/window_backend.h"
+#include "platform/adkit/ad_kit.h"
 #include "platform/data/assets.h"
 #include "platform/data/codec.h"
 #include "platform/data/report.h"
@@ -58,6 +60,7 @@ bool WriteReport(Engine& engine, const FrameBackend& backend, const std::string&
                  std::string& error) {
   auto report = BuildStateReport(engine, PrefsJson());
   if (auto stats = backend.StatsJson(); !stats.is_null()) report["renderer"] = stats;
+  report["ads"] = AdKit::StateJson();
   const fs::path target(path);
   const fs::path temp = target.string() + ".tmp";
   {
@@ -106,9 +109,10 @@ int GameApp::Run(const Options& options) {
   RegisterAllComponents();
   if (!options.boardUrl.empty()) WebLeaderboard::SetServiceOverride(options.boardUrl);
   if (options.autoplay) autopilot_ = std::make_unique<Autopilot>();
+  SetUpAdKit(options);
 
   engine_ = std::make_unique<Engine>();
-  EventSystem::Install(*engine_);
+  AdKit::Install(*engine_);
   const fs::path assets = options.assetDir.empty() ? DefaultAssetDir() : fs::path(options.assetDir);
   Assets::SetRoot(assets);
   loader_ = std::make_unique<SceneLoader>(assets);
@@ -121,7 +125,11 @@ int GameApp::Run(const Options& options) {
     backend_ = std::make_unique<HeadlessBackend>();
   } else {
     auto window = std::make_unique<WindowBackend>();
-    if (std::string problem = window->Open(options.width, options.height); !problem.empty()) {
+    // A picture asked for, or a driver chosen by name, is a run that means to be invisible.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool invisibleOk = !options.screenshot.empty() || (driver != nullptr && *driver != '\0');
+    if (std::string problem = window->Open(options.width, options.height, invisibleOk);
+        !problem.empty()) {
       std::fprintf(stderr,
                    "squall: can't open a window: %s\n"
                    "  run with --headless, or render offscreen with SDL_VIDEODRIVER=offscreen\n",
@@ -157,8 +165,7 @@ bool GameApp::LoadFirstScene(std::string& error) {
     result = loader_->LoadFile(options_.sceneFile);
   } else {
     std::string name = options_.scene;
-    // Until the front end exists the game opens on its first location.
-    if (name.empty()) name = loader_->HasScene("Menu") ? "Menu" : "Arena";
+    if (name.empty()) name = "Menu";
     result = loader_->LoadByName(name);
   }
   if (!result.scene) {
@@ -178,8 +185,15 @@ bool GameApp::LimitReached() const {
   if (options_.frames && engine_->frameCount() >= static_cast<uint64_t>(*options_.frames)) {
     return true;
   }
-  // A little slack so 130 s of 0.0166 s frames stops where a person would expect.
-  return options_.seconds && engine_->time() >= *options_.seconds - 1e-6;
+  // A picture of frame N is the whole job unless the run was given more to do.
+  if (!options_.screenshot.empty() && options_.screenshotFrame && !options_.frames &&
+      !options_.seconds && !hasScript_ &&
+      engine_->frameCount() >= static_cast<uint64_t>(*options_.screenshotFrame)) {
+    return true;
+  }
+  // A little slack so 130 s of 0.0166 s frames stops where a person would expect. Run time, not
+  // game time: an ad left up must not hold a run open for ever.
+  return options_.seconds && runTime_ >= *options_.seconds - 1e-6;
 }
 
 int GameApp::Loop() {
@@ -190,7 +204,7 @@ int GameApp::Loop() {
     const float dt = backend_->NextFrameTime(fixedDt);
     if (hasScript_) {
       std::string error;
-      if (!script_.RunDue(engine_->frameCount() + 1, engine_->time() + dt, *this, error)) {
+      if (!script_.RunDue(engine_->frameCount() + 1, runTime_ + dt, *this, error)) {
         std::fprintf(stderr, "squall: %s\n", error.c_str());
         exitCode = 2;
         break;
@@ -198,11 +212,17 @@ int GameApp::Loop() {
       if (quit_) break;
     }
     if (autopilot_) autopilot_->Steer();
-    engine_->RunFrame(dt);
+    AdKit::RunFrame(*engine_, dt);
+    runTime_ += dt;
     if (!options_.screenshot.empty() && options_.screenshotFrame &&
         engine_->frameCount() == static_cast<uint64_t>(*options_.screenshotFrame)) {
       TakeScreenshot();
     }
+  }
+  // Progress kept in memory while the store could not be written gets one more chance.
+  if (!Preferences::Current().Flush()) {
+    Log::Error("preferences: the progress of this session is not saved: " +
+               Preferences::Current().LastError());
   }
   // Without a frame number the picture is of the last frame.
   if (!options_.screenshot.empty() && !options_.screenshotFrame) TakeScreenshot();
@@ -219,6 +239,9 @@ int GameApp::Loop() {
 // --- script host ---------------------------------------------------------------------------------
 
 bool GameApp::Click(const std::string& path, std::string& error) {
+  // The ad kit's own controls are not scene objects: "AdKit/Close", "AdKit/Fetch video".
+  constexpr std::string_view kAdKit = "AdKit/";
+  if (path.starts_with(kAdKit)) return AdKit::ClickControl(path.substr(kAdKit.size()), error);
   return EventSystem::ClickPath(path, error);
 }
 

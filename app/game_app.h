@@ -48,6 +48,7 @@ class GameApp : public ScriptHost {
   Script script_;
   bool hasScript_ = false;
   bool quit_ = false;
+  double runTime_ = 0.0;  // game time plus the time full-screen ads held the game's clock
 };
 
 // Every component type of the game and the platform, known to scene files by name.

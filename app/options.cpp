@@ -72,6 +72,15 @@ const std::map<std::string, Setter>& ValueOptions() {
       {"--script", Text(&Options::script)},
       {"--report", Text(&Options::report)},
       {"--board", Text(&Options::boardUrl)},
+      {"--ads",
+       [](Options& o, const std::string& v) -> std::string {
+         if (v != "house" && v != "always" && v != "never" && v != "slow") {
+           return "expects house, always, never or slow";
+         }
+         o.ads = v;
+         return "";
+       }},
+      {"--ad-publisher", Text(&Options::adPublisher)},
       {"--screenshot", Text(&Options::screenshot)},
       {"--screenshot-frame",
        Number(
@@ -90,26 +99,39 @@ const std::map<std::string, Setter>& ValueOptions() {
 
 }  // namespace
 
+namespace {
+
+// `squall [--data-dir D] prefs WORDS... [--data-dir D]`: the key tools, with the data folder on
+// either side of the command word.
+ParseResult ParsePrefs(Options options, int argc, char** argv, int first) {
+  options.prefsCommand.emplace_back("prefs");
+  for (int i = first; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--data-dir") != 0) {
+      options.prefsCommand.emplace_back(argv[i]);
+      continue;
+    }
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+      return {std::nullopt, "option --data-dir expects a value", false};
+    }
+    options.dataDir = argv[++i];
+  }
+  return {options, "", false};
+}
+
+}  // namespace
+
 ParseResult ParseOptions(int argc, char** argv) {
   Options options;
-  int i = 1;
-  if (argc > 1 && std::strcmp(argv[1], "prefs") == 0) {
-    for (i = 2; i < argc; ++i) options.prefsCommand.emplace_back(argv[i]);
-    options.prefsCommand.insert(options.prefsCommand.begin(), "prefs");
-    // The data folder may still be given among the prefs words.
-    for (size_t k = 1; k + 1 < options.prefsCommand.size(); ++k) {
-      if (options.prefsCommand[k] == "--data-dir") {
-        options.dataDir = options.prefsCommand[k + 1];
-        options.prefsCommand.erase(options.prefsCommand.begin() + k,
-                                   options.prefsCommand.begin() + k + 2);
-        break;
-      }
-    }
-    return {options, "", false};
-  }
-  for (; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return {std::nullopt, "", true};
+    if (arg == "prefs") {
+      // Only the data folder means anything to the key tools.
+      if (i > 1 && !(i == 3 && std::strcmp(argv[1], "--data-dir") == 0)) {
+        return {std::nullopt, "only --data-dir goes with prefs", false};
+      }
+      return ParsePrefs(options, argc, argv, i + 1);
+    }
     if (arg == "--headless") {
       options.headless = true;
       continue;
@@ -142,27 +164,40 @@ ParseResult ParseOptions(int argc, char** argv) {
 
 const char* UsageText() {
   return R"(usage: squall [options]
-       squall prefs get KEY --type int|float|string
-       squall prefs set KEY VALUE --type int|float|string
-       squall prefs delete KEY
-       squall prefs list
+       squall [--data-dir DIR] prefs get KEY --type int|float|string
+       squall [--data-dir DIR] prefs set KEY VALUE --type int|float|string
+       squall [--data-dir DIR] prefs delete KEY
+       squall [--data-dir DIR] prefs list
+  (--data-dir may also follow the prefs words)
 
   --headless            run the same frame loop with no window and nothing drawn
-  --scene NAME          scene to open (default Menu)
+  --scene NAME          scene to open (default Menu; Arena when the scenes have no Menu)
   --scene-file PATH     open a scene file instead
-  --data-dir DIR        saved progress folder (default ~/.local/share/squall)
-  --seed N              seed of the random source
+  --assets DIR          scenes folder (default $SQUALL_ASSETS, else this build's scenes/)
+  --data-dir DIR        saved progress folder (default $XDG_DATA_HOME/squall, else
+                        ~/.local/share/squall)
+  --seed N              seed of the random source (default: the clock)
   --dt SECONDS          fixed frame time (headless default 1/60)
   --frames N            stop after N frames
   --seconds S           stop after S seconds of game time
   --script PATH         run an automation script (docs/automation.md)
   --report PATH         write the state report when the run stops
   --lang ru|en          device language override
-  --board URL           leader-table service (default $SQUALL_BOARD_URL or http://127.0.0.1:8787)
+  --board URL           leader-table service (default $SQUALL_BOARD_URL, else the scene's,
+                        http://127.0.0.1:8787)
+  --ads SOURCE          ads from: house (the leader-table service's house ads, default),
+                        or the local stand-in that always / never / slowly has one
+  --ad-publisher ID     ad publisher id, 32 lowercase hex (default $SQUALL_AD_PUBLISHER_ID)
   --autoplay            the joystick steers toward the nearest prop it can capture
-  --screenshot PATH     write a PNG of what the player sees (with --screenshot-frame N)
+  --screenshot PATH     write a PNG of what the player sees at --screenshot-frame N (default:
+                        the last frame), then stop unless --frames or --seconds ask for more
+  --screenshot-frame N  the frame of the picture
   --width W --height H  window size in pixels (default 1280 x 720)
-  --quiet | --verbose   log echo on stderr: nothing | everything
+  --quiet | --verbose   log echo on stderr: nothing | everything (default: warnings, errors)
+  -h, --help            this text
+
+exit status: 0 done, 1 the report could not be written, 2 bad command line or script,
+3 the first scene could not be loaded, 4 no window could be opened (docs/automation.md)
 )";
 }
 

@@ -9,7 +9,7 @@ namespace squall {
 // The command line of `squall` (docs/automation.md).
 struct Options {
   bool headless = false;
-  std::string scene;      // empty: "Menu", or the first location while there is no menu
+  std::string scene;      // empty: "Menu"
   std::string sceneFile;  // --scene-file PATH
   std::string dataDir;    // empty: the XDG data folder
   std::string assetDir;   // empty: the scenes folder of this build
@@ -21,6 +21,8 @@ struct Options {
   std::string report;
   std::optional<std::string> lang;  // "ru" or "en"
   std::string boardUrl;
+  std::string ads;          // ad source: "house" (default), "always", "never", "slow"
+  std::string adPublisher;  // empty: $SQUALL_AD_PUBLISHER_ID, else the build's id
   bool autoplay = false;
   std::string screenshot;
   std::optional<long> screenshotFrame;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -43,6 +44,18 @@ void PrintLastLog() {
   if (!Log::Entries().empty()) std::printf("%s\n", Log::Entries().back().text.c_str());
 }
 
+// The tool's confirmation only once the file has the change; otherwise the reason, and a
+// status that scripts can see.
+int Confirm() {
+  PreferenceStore& store = Preferences::Current();
+  if (!store.HasUnsavedChanges()) {
+    PrintLastLog();
+    return 0;
+  }
+  std::fprintf(stderr, "squall prefs: not saved: %s\n", store.LastError().c_str());
+  return 3;
+}
+
 int List() {
   for (const auto& e : Preferences::Current().List()) {
     switch (e.type) {
@@ -70,13 +83,14 @@ int Set(SaveManager& tools, const std::string& key, const std::string& value, Ty
     tools.EditorAddKey(key, static_cast<int32_t>(v));
   } else if (type == TypeOfKey::FLOAT) {
     const float v = std::strtof(value.c_str(), &end);
-    if (end == value.c_str() || *end != '\0') return Usage("the value is not a number");
+    if (end == value.c_str() || *end != '\0' || std::isnan(v)) {
+      return Usage("the value is not a number");
+    }
     tools.EditorAddKey(key, v);
   } else {
     tools.EditorAddKey(key, value);
   }
-  PrintLastLog();
-  return 0;
+  return Confirm();
 }
 
 }  // namespace
@@ -89,14 +103,19 @@ int RunPrefsCommand(const Options& options) {
       options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   std::vector<std::string> errors;
   auto store = PreferenceStore::Open(dir, errors);
-  for (const std::string& e : errors) std::fprintf(stderr, "squall prefs: %s\n", e.c_str());
+  // A change that can't be saved is reported once, by Confirm; a read shows what went wrong.
+  const std::string& command = w[1];
+  if (command != "set" && command != "delete") {
+    for (const std::string& e : errors) std::fprintf(stderr, "squall prefs: %s\n", e.c_str());
+  }
+  // A failed write is reported once, by Confirm, with its reason.
+  store->SetErrorHandler([](const std::string&) {});
   Preferences::Install(std::move(store));
   RegisterAllComponents();
 
   // The tools live on a SaveManager, as they do in the game's scenes; keys are bare.
   Engine engine;
   SaveManager* tools = SaveManager::Instance();
-  const std::string& command = w[1];
   TypeOfKey type = TypeOfKey::INTEGER;
   if (command == "list") return List();
   if (command == "get" && w.size() >= 3) {
@@ -113,7 +132,7 @@ int RunPrefsCommand(const Options& options) {
   if (command == "delete" && w.size() >= 3) {
     const bool had = Preferences::Current().HasKey(w[2]);
     tools->EditorDeleteKey(w[2]);
-    PrintLastLog();
+    if (const int status = Confirm(); status != 0) return status;
     return had ? 0 : 1;
   }
   return Usage(("unknown or incomplete command '" + command + "'").c_str());

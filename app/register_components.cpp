@@ -2,6 +2,7 @@
 #include "actors/match_look_components.h"
 #include "actors/player_components.h"
 #include "actors/view_components.h"
+#include "ads/ads_components.h"
 #include "app/game_app.h"
 #include "core/core_components.h"
 #include "frontend/frontend_components.h"
@@ -33,6 +34,7 @@ void RegisterAllComponents() {
   RegisterMatchLookComponents();
   RegisterMatchUiComponents();
   RegisterFrontendComponents();
+  RegisterAdsComponents();
 }
 
 }  // namespace squall

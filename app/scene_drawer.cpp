@@ -1,11 +1,16 @@
 #include "app/scene_drawer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "actors/joystic_controller.h"
+#include "platform/adkit/ad_kit.h"
+#include "platform/device/language.h"
+#include "platform/device/log.h"
 #include "platform/fx/particle_system.h"
 #include "platform/model/model_renderer.h"
 #include "platform/scene/camera.h"
@@ -125,6 +130,24 @@ class ListVisitor : public UiVisitor {
   const std::function<SpriteId(std::string_view)>& sprite_;
 };
 
+// A picture under assets/sprites, named by the scene data. The name may only spell a file in that
+// folder: letters, digits, '-' and '_'.
+SpriteId LoadSpriteFile(Renderer& renderer, std::string_view name) {
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+  });
+  if (!plain) {
+    Log::Error("sprite '" + std::string(name) + "': not a plain file name");
+    return SpriteId::None;
+  }
+  const std::string path =
+      std::string(SQUALL_SOURCE_DIR) + "/assets/sprites/" + std::string(name) + ".png";
+  if (!std::filesystem::exists(path)) return SpriteId::None;
+  SpriteResult loaded = renderer.LoadSprite(name, path);
+  if (!loaded) Log::Error(loaded.error);
+  return loaded.id;
+}
+
 }  // namespace
 
 MeshId SceneDrawer::MeshFor(int modelIndex) {
@@ -142,6 +165,7 @@ SpriteId SceneDrawer::SpriteFor(std::string_view name) {
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
   SpriteId id = renderer_.FindSprite(name);
+  if (id == SpriteId::None) id = LoadSpriteFile(renderer_, name);
   if (id == SpriteId::None) id = SpriteId::White;
   sprites_.emplace(std::string(name), id);
   return id;
@@ -172,6 +196,7 @@ void SceneDrawer::Build(DrawList& list) {
   AddUi(list);
   AddCaret(list);
   AddJoystickKnob(list);
+  ads_.Add(list, AdKit::CurrentScreen(), DeviceLanguage::Get() == SystemLanguage::Russian);
 }
 
 // The focused input field shows a blinking caret after its text.
@@ -233,8 +258,7 @@ void SceneDrawer::AddWorld(DrawList& list) {
         list.meshes.push_back(
             {mesh, object->transform()->localToWorldMatrix(), model->color, model->castShadows});
       } else if (const auto* fx = dynamic_cast<const ParticleSystem*>(c.get())) {
-        const auto particles = fx->Particles();
-        if (!particles.empty()) list.particles.push_back(ParticleBatch::Of(particles));
+        AddEffect(list, *fx);
       }
     }
     // A soft shadow under every tornado: its funnel casts no mesh shadow of its own.
@@ -254,6 +278,17 @@ void SceneDrawer::AddWorld(DrawList& list) {
       }
     }
   }
+}
+
+void SceneDrawer::AddEffect(DrawList& list, const ParticleSystem& fx) {
+  const auto births = fx.Births();
+  if (births.empty()) return;
+  ParticleEffect effect;
+  effect.params = fx.DrawParams();
+  effect.births = births;
+  effect.clock = fx.Clock();
+  effect.sprite = fx.sprite.empty() ? SpriteId::None : SpriteFor(fx.sprite);
+  list.particleEffects.push_back(effect);
 }
 
 void SceneDrawer::AddUi(DrawList& list) {

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_drawer.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 
 namespace squall {
+
+class ParticleSystem;
 
 // Walks the running scene into the renderer's draw list each frame: the main camera and the
 // sun, every model (instanced by model), every particle effect, blob shadows under tornadoes,
@@ -15,7 +18,8 @@ namespace squall {
 // steady frame allocates nothing.
 class SceneDrawer {
  public:
-  explicit SceneDrawer(Renderer& renderer) : renderer_(renderer) {}
+  explicit SceneDrawer(Renderer& renderer)
+      : renderer_(renderer), ads_([this](std::string_view n) { return SpriteFor(n); }) {}
 
   // Fills `list` from the running scene.
   void Build(DrawList& list);
@@ -26,12 +30,14 @@ class SceneDrawer {
   MeshId MeshFor(int modelIndex);
   SpriteId SpriteFor(std::string_view name);
   void AddWorld(DrawList& list);
+  void AddEffect(DrawList& list, const ParticleSystem& fx);
   void AddUi(DrawList& list);
   void AddCaret(DrawList& list);
   void AddJoystickKnob(DrawList& list);
 
   Renderer& renderer_;
-  std::vector<MeshId> meshes_;                            // by model cache index
+  AdDrawer ads_;                // the ad kit's banner and full-screen ads, over the scene
+  std::vector<MeshId> meshes_;  // by model cache index
   std::map<std::string, SpriteId, std::less<>> sprites_;  // looked up by view: no allocation
   std::vector<std::string> overlayText_;
   std::vector<float> frameTimes_;

@@ -1,9 +1,13 @@
 #include "app/script.h"
 
+#include <charconv>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
+#include <string_view>
+
+#include "platform/data/json_file.h"
 
 namespace squall {
 
@@ -34,23 +38,83 @@ const std::map<std::string, CommandSpec>& Commands() {
   return table;
 }
 
-bool ParseFloat(const std::string& s, double& out) {
+constexpr size_t kMaxScriptBytes = 1u << 20;
+
+bool ParseDouble(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
   return end != s.c_str() && *end == '\0' && std::isfinite(out);
 }
 
+// A number a float can hold; 1e39 is not one, and 1e-50 would silently become 0.
+bool ParseFloat(const std::string& s, float& out) {
+  double wide = 0;
+  if (!ParseDouble(s, wide)) return false;
+  if (std::abs(wide) > std::numeric_limits<float>::max()) return false;
+  if (wide != 0 && std::abs(wide) < std::numeric_limits<float>::min()) return false;
+  out = static_cast<float>(wide);
+  return true;
+}
+
+bool ParseFrame(const std::string& s, uint64_t& out) {
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return error == std::errc() && end == s.data() + s.size();
+}
+
+// The key names the game knows besides single letters and digits.
+constexpr std::string_view kNamedKeys[] = {"Left",   "Right",  "Up",        "Down", "Space",
+                                           "Return", "Escape", "Backspace", "F1",   "F11"};
+constexpr std::string_view kAxes[] = {"Horizontal", "Vertical"};
+
+bool KnownKey(const std::string& name) {
+  if (name.size() == 1) {
+    const char c = name[0];
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  }
+  for (std::string_view known : kNamedKeys) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+bool KnownAxis(const std::string& name) {
+  for (std::string_view known : kAxes) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+// Checks the words of a line whose command takes values, and keeps those values; an empty
+// result means the line is sound.
+std::string CheckArguments(Script::Line& line) {
+  const std::string& c = line.command;
+  const auto& a = line.args;
+  if (c == "down" || c == "drag" || c == "up") {
+    if (!ParseFloat(a[0], line.x) || !ParseFloat(a[1], line.y)) {
+      return "pointer coordinates must be numbers a float can hold";
+    }
+  } else if (c == "key-down" || c == "key-up") {
+    if (!KnownKey(a[0])) {
+      return "unknown key '" + a[0] +
+             "' (A-Z, 0-9, Left, Right, Up, Down, Space, Return, Escape, Backspace, F1, F11)";
+    }
+  } else if (c == "axis") {
+    if (!KnownAxis(a[0])) return "unknown axis '" + a[0] + "' (Horizontal or Vertical)";
+    if (a[1] == "off") {
+      line.x = NAN;
+    } else if (!ParseFloat(a[1], line.x) || line.x < -1.0f || line.x > 1.0f) {
+      return "axis value must be a number from -1 to 1, or 'off'";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool Script::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": can't be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  std::string text;
+  if (!ReadTextFile(path, kMaxScriptBytes, text, error)) return false;
+  return Parse(text, path, error);
 }
 
 bool Script::Parse(const std::string& text, const std::string& label, std::string& error) {
@@ -76,13 +140,11 @@ bool Script::Parse(const std::string& text, const std::string& label, std::strin
     if (!(words >> when)) return fail("missing time after 'at'");
     if (when == "frame") {
       std::string n;
-      double f = 0;
-      if (!(words >> n) || !ParseFloat(n, f) || f < 0 || f != std::floor(f)) {
-        return fail("expected a frame number after 'at frame'");
+      if (!(words >> n) || !ParseFrame(n, line.frame)) {
+        return fail("expected a frame number (0 to 18446744073709551615) after 'at frame'");
       }
       line.byFrame = true;
-      line.frame = static_cast<uint64_t>(f);
-    } else if (!ParseFloat(when, line.time) || line.time < 0) {
+    } else if (!ParseDouble(when, line.time) || line.time < 0) {
       return fail("'" + when + "' is not a time in seconds");
     }
     if (!(words >> line.command)) return fail("missing command");
@@ -96,14 +158,7 @@ bool Script::Parse(const std::string& text, const std::string& label, std::strin
     if (n < known->second.minArgs || n > known->second.maxArgs) {
       return fail(std::string("usage: at TIME ") + known->second.usage);
     }
-    double x = 0;
-    if ((line.command == "down" || line.command == "drag" || line.command == "up") &&
-        (!ParseFloat(line.args[0], x) || !ParseFloat(line.args[1], x))) {
-      return fail("pointer coordinates must be numbers");
-    }
-    if (line.command == "axis" && line.args[1] != "off" && !ParseFloat(line.args[1], x)) {
-      return fail("axis value must be a number or 'off'");
-    }
+    if (std::string problem = CheckArguments(line); !problem.empty()) return fail(problem);
     lines_.push_back(std::move(line));
   }
   return true;
@@ -130,11 +185,11 @@ bool Script::RunLine(const Line& line, ScriptHost& host, std::string& error) {
   const std::string& c = line.command;
   if (c == "click") return host.Click(a[0], error);
   if (c == "down" || c == "drag" || c == "up") {
-    host.Pointer(c, std::stof(a[0]), std::stof(a[1]));
+    host.Pointer(c, line.x, line.y);
   } else if (c == "key-down" || c == "key-up") {
     host.Key(a[0], c == "key-down");
   } else if (c == "axis") {
-    host.Axis(a[0], a[1] == "off" ? NAN : std::stof(a[1]));
+    host.Axis(a[0], line.x);
   } else if (c == "type") {
     host.Type(line.rest);
   } else if (c == "report") {

@@ -33,6 +33,8 @@ class Script {
     std::string command;
     std::vector<std::string> args;
     std::string rest;  // everything after the command (for "type")
+    float x = 0.0f;    // pointer coordinates, or the axis value (NaN for "off")
+    float y = 0.0f;
   };
 
   // Parses the file; on error returns false with "PATH:LINE: what".

@@ -1,6 +1,7 @@
 #include "app/window_backend.h"
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
 
 #include "platform/device/log.h"
@@ -16,13 +17,27 @@ namespace {
 // A frame longer than this (a breakpoint, a stall) counts as this much game time.
 constexpr float kMaxFrameTime = 0.1f;
 
+// SDL's drivers that draw into memory only.
+constexpr std::string_view kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool IsInvisible(std::string_view driver) {
+  for (std::string_view invisible : kInvisibleDrivers) {
+    if (driver == invisible) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-std::string WindowBackend::Open(int width, int height) {
+std::string WindowBackend::Open(int width, int height, bool invisibleOk) {
   WindowSettings settings;
   settings.width = width;
   settings.height = height;
   if (std::string error = window_.Open(settings); !error.empty()) return error;
+  if (!invisibleOk && IsInvisible(window_.VideoDriver())) {
+    return "no display (SDL fell back to its '" + std::string(window_.VideoDriver()) +
+           "' driver, which shows nothing)";
+  }
   RendererSettings renderSettings;
   // Two languages at many sizes on screens from phones to 4K: room for every glyph.
   renderSettings.glyphAtlasSize = 2048;

@@ -17,8 +17,10 @@ namespace squall {
 // the window is minimised or the app is in the background, no frame runs and the clock stands.
 class WindowBackend : public FrameBackend {
  public:
-  // Opens the window; returns a message when it can't (no display, no GL ES 3).
-  std::string Open(int width, int height);
+  // Opens the window; returns a message when it can't (no display, no GL ES 3). Unless
+  // `invisibleOk`, a window nobody can see (SDL fell back to its offscreen or dummy driver
+  // because there is no display) counts as no window.
+  std::string Open(int width, int height, bool invisibleOk);
 
   bool PumpEvents() override;
   float NextFrameTime(float fixedDt) override;

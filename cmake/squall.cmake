@@ -11,6 +11,15 @@ if(SQUALL_SANITIZE)
   target_compile_options(squall_options INTERFACE -fsanitize=address,undefined
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(squall_options INTERFACE -fsanitize=address,undefined)
+  # Tests that play whole matches play shorter ones when every frame costs this much more.
+  target_compile_definitions(squall_options INTERFACE SQUALL_SANITIZED)
+endif()
+# Fuzzing: the project's code carries libFuzzer's coverage hooks and the sanitizers that turn a
+# silent fault into a finding; tests/fuzz links the fuzzer itself.
+if(SQUALL_FUZZ)
+  target_compile_options(squall_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(squall_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 # squall_module(NAME [SOURCES ...] [DEPS ...]): a static library built from the listed sources
@@ -22,7 +31,10 @@ function(squall_module name)
   endif()
   add_library(${name} STATIC ${M_SOURCES})
   target_link_libraries(${name} PUBLIC squall_options ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY squall_libraries ${name})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/no_cycles.cmake)
 
 # squall_test(NAME [SOURCES ...] DEPS ...): one GoogleTest binary, registered with CTest.
 function(squall_test name)
@@ -32,6 +44,7 @@ function(squall_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE squall_options ${T_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Parameterised cases are named by their suffix; the values would print as byte dumps.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "SQUALL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

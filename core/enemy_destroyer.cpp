@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "core/game_manager.h"
+#include "core/match_events.h"
 #include "core/stats.h"
-#include "match_ui/ui_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/scene/engine.h"
@@ -90,6 +90,9 @@ void EnemyDestroyer::SetUpTrigger() {
 
 Routine EnemyDestroyer::Updates() {
   for (;;) {
+    // A free prop has nothing to do until a scan captures it; it sleeps where its end-of-frame
+    // wait would be, so thousands of waiting props cost the frame nothing.
+    if (!isAround && !isEnterCollider) co_await Dormant{};
     if (isAround || isEnterCollider) {
       if (Transform* holder = transform()->parent()) {
         transform()->RotateAround(holder->position(), {0.0f, 1.0f, 0.0f},
@@ -133,7 +136,7 @@ void EnemyDestroyer::DetroyEnemy() {
   if (Stats* tornado = destroyer.get()) {
     tornado->SetScore(tornado->Score() + scoreAdd);
     tornado->countItems += 1;
-    if (tornado->gameObject()->CompareTag("Player")) UIManager::Instance()->UpdateScore();
+    MatchEvents::scoreChanged.Invoke(*tornado);
   }
   GameManager::Instance()->RemoveFromAllObjects(gameObject());
 }

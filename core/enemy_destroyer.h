@@ -25,7 +25,8 @@ class EnemyDestroyer : public Component {
   // collider a trigger, and starts the motion routine.
   void Awake() override;
   // The motion routine: once per frame after drawing, a captured prop turns about its holder's
-  // vertical axis and approaches or rises.
+  // vertical axis and approaches or rises. Until captured it sleeps: whoever captures the prop
+  // sets isAround and calls WakeRoutines.
   Routine Updates();
   // Approaches the holder until within dieRange, then rises from the next frame on.
   void DistancAtTargeteCheck();

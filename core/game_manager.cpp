@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "actors/player_controller.h"
-#include "actors/player_move.h"
 #include "core/enemy_destroyer.h"
+#include "core/match_events.h"
+#include "core/player_mover.h"
 #include "core/save_manager.h"
 #include "core/stats.h"
-#include "match_ui/complite_panel.h"
-#include "match_ui/ui_manager.h"
 #include "platform/device/log.h"
 #include "platform/device/random.h"
 #include "platform/fx/particle_system.h"
@@ -96,7 +94,7 @@ void GameManager::Awake() {
   playerName = store.GetString(Key("PlayerNamer"), "Player");
   addLvlBoost = store.GetInt(Key("LvlBoost"), 0);
   playerLvl = store.GetInt(Key("PlayerLvl"), 1);
-  if (PlayerMove* move = FindObjectOfType<PlayerMove>()) player = move->transform();
+  if (PlayerMover* move = FindObjectOfType<PlayerMover>()) player = move->transform();
 }
 
 void GameManager::Start() {
@@ -148,22 +146,24 @@ void GameManager::Timer() {
   if (timerSeconds <= 0.0f && timerMinuts <= 0.0f && dl) EndMatch();
   if (timerSeconds > 0.0f) {
     timerSeconds -= Time::deltaTime();
-    UIManager::Instance()->UpdateTimerText();
+    MatchEvents::clockTicked.Invoke();
   }
 }
 
 void GameManager::EndMatch() {
-  PlayerController* playerTornado = playerController.get();
+  Stats* playerTornado = playerController.get();
   // The board ranks players by what they swallowed this match: the saved level never rises, so
   // it would put every player on the same score.
   dl->AddScore(playerTornado->playerName, playerTornado->countItems);
   levelComplite = true;
-  SetGameCount(gameCount + 1);
+  // Counted in the store itself: another copy of the game may have finished a match meanwhile.
+  gameCount = Preferences::Current().AddInt(Key("GameCount"), 1);
+  MatchEvents::matchEnded.Invoke();
   SetTableLeader();
 }
 
 void GameManager::CheckBusterLvl() {
-  PlayerController* playerTornado = playerController.get();
+  Stats* playerTornado = playerController.get();
   playerTornado->lvl = kBoostedStartLevel;
   for (int i = 0; i < kBoostedStartLevelUps; ++i) playerTornado->UpdateSize();
 }
@@ -173,7 +173,10 @@ Routine GameManager::SetNames() {
   const int nameCount = static_cast<int>(names.size());
   if (nameCount == 0) co_return;
   for (size_t i = 0; i < playersOnScene.size(); ++i) {
-    if (!playersOnScene[i] || playersOnScene[i]->GetComponent<PlayerController>()) continue;
+    if (!playersOnScene[i] ||
+        Stats::OfKind(*playersOnScene[i]->gameObject(), TornadoKind::Player)) {
+      continue;
+    }
     int r = Random::Range(0, nameCount);
     while (std::find(used.begin(), used.end(), r) != used.end()) {
       co_await NextFrame{};
@@ -215,8 +218,7 @@ void GameManager::SetTableLeader() {
       }
     }
   }
-  UIManager::Instance()->ComplitePanelShow();
-  if (ComplitePanel* results = ComplitePanel::singleton.get()) results->SetLeader();
+  MatchEvents::rankingReady.Invoke();
 }
 
 void GameManager::RemoveFromAllObjects(GameObject* _obj) {

@@ -12,7 +12,6 @@ namespace squall {
 
 class GameObject;
 class ParticleSystem;
-class PlayerController;
 class Stats;
 class Transform;
 class WebLeaderboard;
@@ -27,7 +26,8 @@ class GameManager : public Singleton<GameManager> {
 
   std::vector<Ref<GameObject>> allObjectOnScene;
   std::vector<Ref<Stats>> playersOnScene;
-  Ref<PlayerController> playerController;
+  // The player's tornado (the actors' PlayerController).
+  Ref<Stats> playerController;
   Ref<WebLeaderboard> dl;
   std::vector<Ref<Transform>> spawnPoints;
   Ref<ParticleSystem> outsideTornado;
@@ -66,7 +66,7 @@ class GameManager : public Singleton<GameManager> {
   void RandSpawnPoint();
   // Puts every tornado on the chosen spawn point.
   void SpawRand();
-  // Ranks playersOnScene by absorbed props, most first, then opens the results.
+  // Ranks playersOnScene by absorbed props, most first, then tells the results (rankingReady).
   void SetTableLeader();
   // Takes an absorbed prop off allObjectOnScene and destroys it (at the end of the frame).
   void RemoveFromAllObjects(GameObject* _obj);

@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "actors/enemy_tornado_controller.h"
-#include "actors/player_controller.h"
-#include "actors/player_move.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
-#include "match_ui/ui_manager.h"
+#include "core/match_events.h"
 #include "platform/device/log.h"
 #include "platform/fx/particle_system.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -52,6 +49,14 @@ void Play(const Ref<ParticleSystem>& effect) {
 }
 
 }  // namespace
+
+Stats* Stats::OfKind(const GameObject& object, TornadoKind kind) {
+  for (const auto& c : object.components()) {
+    auto* tornado = dynamic_cast<Stats*>(c.get());
+    if (tornado != nullptr && tornado->Kind() == kind) return tornado;
+  }
+  return nullptr;
+}
 
 void Stats::Start() {
   if (!agent) agent = GetComponent<NavMeshAgent>();
@@ -104,27 +109,29 @@ void Stats::TryCapture(GameObject& other) {
   other.transform()->SetParent(childPropsParent.get(), true);
   prop->destroyer = this;
   prop->isAround = true;
+  prop->WakeRoutines();  // a free prop's motion routine sleeps until it is captured
   if (BoxCollider* box = other.GetComponent<BoxCollider>()) box->SetEnabled(false);
   if (MeshCollider* mesh = other.GetComponent<MeshCollider>()) mesh->SetEnabled(false);
 }
 
 void Stats::TryDestroyPlayer(GameObject& other) {
-  if (GetComponent<EnemyTornadoController>() == nullptr || !other.CompareTag("Player")) return;
-  PlayerController* player = other.GetComponent<PlayerController>();
+  // Only the bots hunt the player. The tag goes first: it rules out nearly every hit cheaply.
+  if (!other.CompareTag("Player") || OfKind(*gameObject(), TornadoKind::Bot) == nullptr) return;
+  Stats* player = OfKind(other, TornadoKind::Player);
   if (player == nullptr || !CanSwallow(*player)) return;
   ++dieCount;
-  UIManager::Instance()->ShowPanelDeath();
-  player->TimerDeath();
+  MatchEvents::playerSwallowed.Invoke(*player, *this);
+  player->Swallowed();
   AddKillBonus();
 }
 
 void Stats::TryDestroyBot(GameObject& other) {
   if (!other.CompareTag("Enemy")) return;
-  EnemyTornadoController* bot = other.GetComponent<EnemyTornadoController>();
+  Stats* bot = OfKind(other, TornadoKind::Bot);
   if (bot == nullptr || !CanSwallow(*bot)) return;
   ++dieCount;
-  UIManager::Instance()->UpdateDieCountText();
-  bot->StopTornado();
+  MatchEvents::botSwallowed.Invoke(*bot, *this);
+  bot->Swallowed();
   AddKillBonus();
 }
 
@@ -174,12 +181,9 @@ void Stats::UpdateSize() {
   if (gameObject()->CompareTag("Enemy")) {
     if (NavMeshAgent* a = agent.get()) a->speed += 1.5f;
   }
-  if (gameObject()->CompareTag("Player")) {
-    if (PlayerMove* move = GetComponent<PlayerMove>()) move->speed += f;
-  }
   transform()->SetLocalScale(newScale);
   lvl = levelBefore + 1;
-  UIManager::Instance()->UpdateScore();
+  MatchEvents::levelUp.Invoke(*this, f);
 }
 
 void Stats::StartTornado() {

@@ -19,6 +19,9 @@ namespace squall {
 class Collider;
 class GameObject;
 
+// What a tornado is to the match.
+enum class TornadoKind { Bare, Player, Bot };
+
 // What every tornado is: level, score toward the next level, absorbed props, kills, the dead
 // flag, a name and its label; the absorption scan once per frame after drawing; the level-up.
 // The player's PlayerController and the bots' EnemyTornadoController derive from it.
@@ -40,11 +43,18 @@ class Stats : public Component {
   // Stores the score, then runs the level-up check.
   void SetScore(float value);
 
+  // The player's tornado and the bots say so; a bare Stats stands in for a tornado of no kind.
+  virtual TornadoKind Kind() const { return TornadoKind::Bare; }
+  // The first tornado of `kind` among `object`'s components, or nullptr.
+  static Stats* OfKind(const GameObject& object, TornadoKind kind);
+
   // The first-frame step (subclasses run it first, then their own).
   void Start() override;
   virtual void TimerStart() {}
   // One level-up.
   virtual void UpdateSize();
+  // Another tornado swallowed this one; each kind dies its own way.
+  virtual void Swallowed() {}
 
   // The scan routine: one CheckDist per frame, after drawing.
   Routine Updates();

@@ -12,7 +12,7 @@ void UtilitieRestart::DeclareFields(Fields<UtilitieRestart>& f) {
 
 void UtilitieRestart::Start() {
   buttonRestart = GetComponent<Button>();
-  if (buttonRestart) buttonRestart->onClick.AddListener([this] { ButtonRestart(); });
+  if (buttonRestart) Listen(buttonRestart->onClick, [this] { ButtonRestart(); });
 }
 
 void UtilitieRestart::ButtonRestart() {

@@ -4,6 +4,7 @@
 
 #include "actors/player_controller.h"
 #include "core/game_manager.h"
+#include "core/match_events.h"
 #include "core/stats.h"
 #include "frontend/connecting_server.h"
 #include "match_ui/hud_text.h"
@@ -48,10 +49,13 @@ void ComplitePanel::DeclareFields(Fields<ComplitePanel>& f) {
 
 void ComplitePanel::Awake() {
   if (!singleton) singleton = this;
+  Listen(MatchEvents::rankingReady, [this] {
+    if (singleton.get() == this) SetLeader();
+  });
 }
 
 void ComplitePanel::Start() {
-  if (continueButton) continueButton->onClick.AddListener([this] { ContinueButton(); });
+  if (continueButton) Listen(continueButton->onClick, [this] { ContinueButton(); });
 }
 
 void ComplitePanel::ContinueButton() {

@@ -15,9 +15,10 @@ class ConnectingServer;
 class GameObject;
 class Text;
 
-// The match-complete panel: the local table ranking every tornado by props absorbed, and the
-// continue button that replays the location through the connecting screen. The player's own row
-// stands out and a line says the player's place ("2nd of 9").
+// The match-complete panel: the local table ranking every tornado by props absorbed, filled when
+// the match's ranking is ready (MatchEvents::rankingReady), and the continue button that replays
+// the location through the connecting screen. The player's own row stands out and a line says the
+// player's place ("2nd of 9").
 class ComplitePanel : public Component {
  public:
   static void DeclareFields(Fields<ComplitePanel>& f);

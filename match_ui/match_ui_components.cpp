@@ -3,8 +3,11 @@
 #include "match_ui/board_status.h"
 #include "match_ui/complite_panel.h"
 #include "match_ui/floating_score.h"
+#include "match_ui/lose_circle.h"
+#include "match_ui/lose_circle_starter.h"
 #include "match_ui/match_feedback.h"
 #include "match_ui/panel_win.h"
+#include "match_ui/plus_life_panel.h"
 #include "match_ui/popup_text.h"
 #include "match_ui/ring_burst.h"
 #include "match_ui/row_control.h"
@@ -21,11 +24,12 @@ void RegisterMatchUiComponents() {
   RegisterComponent<ComplitePanel>("ComplitePanel");
   RegisterComponent<RowControl>("RowControl");
   RegisterComponent<PanelWin>("PanelWin");
+  RegisterComponent<LoseCircle>("LoseCircle");
+  RegisterComponent<LoseCircleStarter>("LoseCircleStarter");
+  RegisterComponent<PlusLifePanel>("PlusLifePanel");
   RegisterComponent<ScoreBar>("ScoreBar");
   RegisterComponent<BoardStatus>("BoardStatus");
-  // The feedback looks at what the last frame's scans did before the bots' own steps (-90) move
-  // on: a bot may come back at once.
-  RegisterComponent<MatchFeedback>("MatchFeedback", -95);
+  RegisterComponent<MatchFeedback>("MatchFeedback");
   RegisterComponent<PopupText>("PopupText", 140);
   RegisterComponent<ScreenFlash>("ScreenFlash", 140);
   RegisterComponent<FloatingScore>("FloatingScore", 140);

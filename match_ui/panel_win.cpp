@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "actors/player_controller.h"
 #include "core/game_manager.h"
 #include "core/stats.h"
 #include "frontend/localization_base.h"
@@ -20,7 +19,7 @@ void PanelWin::DeclareFields(Fields<PanelWin>& f) {
 // The count is written when the panel has finished appearing, as the panel's animation event.
 void PanelWin::Awake() {
   if (auto* animator = GetComponent<Animator>()) {
-    animator->showFinished.AddListener([this] { UpdateDieCountText(); });
+    Listen(animator->showFinished, [this] { UpdateDieCountText(); });
   }
 }
 

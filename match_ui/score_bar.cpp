@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "actors/player_controller.h"
 #include "core/game_manager.h"
+#include "core/stats.h"
 #include "match_ui/hud_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -31,7 +31,7 @@ void ScoreBar::Start() {
 
 void ScoreBar::Update() {
   GameManager* gm = match_.get();
-  const PlayerController* player = gm != nullptr ? gm->playerController.get() : nullptr;
+  const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
   if (player == nullptr) return;
   const float want = Progress(player->Score(), player->getNeedScore(), player->lvl, gm->maxLvl);
   if (player->lvl != shownLvl_) {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "actors/player_controller.h"
 #include "core/game_manager.h"
+#include "core/match_events.h"
+#include "core/stats.h"
 #include "frontend/localization_base.h"
 #include "match_ui/number_text.h"
 #include "platform/scene/engine.h"
@@ -45,15 +46,29 @@ void UIManager::DeclareFields(Fields<UIManager>& f) {
       .State("dieCountPanelText", &UIManager::dieCountPanelText);
 }
 
+void UIManager::Awake() {
+  Listen(MatchEvents::clockTicked, [this] { UpdateTimerText(); });
+  Listen(MatchEvents::scoreChanged, [this](Stats& tornado) {
+    if (tornado.gameObject()->CompareTag("Player")) UpdateScore();
+  });
+  Listen(MatchEvents::levelUp, [this](Stats&, float) { UpdateScore(); });
+  Listen(MatchEvents::playerSwallowed, [this](Stats&, Stats&) { ShowPanelDeath(); });
+  Listen(MatchEvents::botSwallowed, [this](Stats&, Stats&) { UpdateDieCountText(); });
+  Listen(MatchEvents::tornadoReturned, [this](Stats& tornado) {
+    if (tornado.Kind() == TornadoKind::Player) HidePanelDeath();
+  });
+  Listen(MatchEvents::matchEnded, [this] { ComplitePanelShow(); });
+}
+
 void UIManager::Start() {
   UpdateDieCountText();
-  if (menuButton) menuButton->onClick.AddListener([] { SceneManager::LoadScene("Menu"); });
-  if (LvlPlusButton) LvlPlusButton->onClick.AddListener([this] { LvlPlus(); });
+  if (menuButton) Listen(menuButton->onClick, [] { SceneManager::LoadScene("Menu"); });
+  if (LvlPlusButton) Listen(LvlPlusButton->onClick, [this] { LvlPlus(); });
   if (glLeaderBoardButton) {
-    glLeaderBoardButton->onClick.AddListener([this] { GlobalLeaderBoardOpen(); });
+    Listen(glLeaderBoardButton->onClick, [this] { GlobalLeaderBoardOpen(); });
   }
   if (glLeaderBoardButtonClose) {
-    glLeaderBoardButtonClose->onClick.AddListener([this] { GlobalLeaderBoardClose(); });
+    Listen(glLeaderBoardButtonClose->onClick, [this] { GlobalLeaderBoardClose(); });
   }
   timerPanelText = ParentObject(timerText);
   dieCountPanelText = ParentObject(dieCountText);
@@ -63,7 +78,7 @@ void UIManager::Start() {
 
 void UIManager::UpdateScore() {
   GameManager* gm = GameManager::Instance();
-  const PlayerController* player = gm->playerController.get();
+  const Stats* player = gm->playerController.get();
   if (!scoreText || player == nullptr) return;
   if (player->lvl < gm->maxLvl) {
     scoreText->text =
@@ -82,7 +97,7 @@ void UIManager::UpdateTimerText() {
 }
 
 void UIManager::UpdateDieCountText() {
-  const PlayerController* player = GameManager::Instance()->playerController.get();
+  const Stats* player = GameManager::Instance()->playerController.get();
   if (!dieCountText || player == nullptr) return;
   dieCountText->text = LocalizationBase::GetTranslate("DieCount").value_or("") +
                        std::to_string(player->GetDieCount());

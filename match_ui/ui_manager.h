@@ -12,8 +12,8 @@ class Text;
 
 // The match HUD: clock, score toward the next level, swallowed tornadoes, stored level boosts
 // and their button, and the switching between the in-match view, the death panel, the
-// match-complete panel and the global leader table. It holds no game state; other components
-// call its update operations at the moments that change what it shows.
+// match-complete panel and the global leader table. It holds no game state: it listens to the
+// match's events (MatchEvents) for the moments that change what it shows.
 class UIManager : public Singleton<UIManager> {
  public:
   static void DeclareFields(Fields<UIManager>& f);
@@ -30,6 +30,7 @@ class UIManager : public Singleton<UIManager> {
   Ref<Text> scoreText;
   Ref<GameObject> deathPanel;
 
+  void Awake() override;
   void Start() override;
 
   void UpdateScore();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/board_validation.h"
+#include "server/house_ads.h"
 
 namespace squall {
 namespace {
@@ -158,6 +159,10 @@ BoardReply BoardApi::Error(int status, std::string_view message) {
 
 BoardReply BoardApi::Handle(const BoardRequest& request) {
   Target target = SplitTarget(request.target);
+  if (houseAds_ != nullptr && HouseAds::Handles(target.path)) return houseAds_->Handle(request);
+  if (houseAds_ != nullptr && target.path == "/metrics") {
+    return {200, houseAds_->MetricsText(), {}, "text/plain; version=0.0.4"};
+  }
   auto board = MatchScoresPath(target.path);
   if (!board) return Error(404, "unknown endpoint");
   if (request.method != "GET" && request.method != "POST") {

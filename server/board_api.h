@@ -23,7 +23,10 @@ struct BoardReply {
   int status = 200;
   std::string body;
   std::string allow;
+  std::string contentType = "application/json";
 };
+
+class HouseAds;
 
 // The leader-table endpoints, free of any networking so they can be exercised directly:
 //   GET  /api/v1/boards/{board}/scores?limit=N  -> {"entries": [...]}
@@ -39,6 +42,9 @@ class BoardApi {
 
   BoardReply Handle(const BoardRequest& request);
 
+  // Also serves the house-ad endpoints and their counters at /metrics (none when null).
+  void SetHouseAds(HouseAds* houseAds) { houseAds_ = houseAds; }
+
   // The reply for a request whose reading failed before it reached the API.
   static BoardReply Error(int status, std::string_view message);
 
@@ -50,6 +56,7 @@ class BoardApi {
   std::string writeCode_;
   Clock clock_;
   LogSink log_;
+  HouseAds* houseAds_ = nullptr;
 };
 
 // Formats a moment as ISO 8601 UTC with milliseconds: "2024-05-01T12:34:56.789Z".

@@ -15,6 +15,8 @@ inline constexpr std::string_view kWriteCodeEnvVar = "SQUALL_BOARD_WRITE_CODE";
 // Everything the leader-table service needs to run. The defaults are the documented ones.
 struct BoardConfig {
   std::string dbPath;
+  // The house-ad creatives file the operator edits; empty: no creatives.
+  std::string houseAdsPath;
   std::string host = "127.0.0.1";
   uint16_t port = 8787;  // 0 picks a free port; BoardServer::Port() tells which
   std::string writeCode = std::string(kDefaultWriteCode);

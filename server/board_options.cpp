@@ -47,6 +47,12 @@ const std::vector<OptionRow>& OptionTable() {
          o.config.dbPath = v;
          return std::string();
        }},
+      {"--house-ads",
+       [](BoardOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--house-ads: expected a file path");
+         o.config.houseAdsPath = v;
+         return std::string();
+       }},
       {"--port",
        [](BoardOptions& o, const std::string& v) {
          auto port = ParseBounded(v, 0, 65535);
@@ -125,8 +131,9 @@ BoardOptions ParseBoardOptions(const std::vector<std::string>& args,
 
 std::string BoardUsage() {
   return "usage: squall-board --db PATH [--port N] [--host ADDR] [--write-code CODE]\n"
-         "                    [--max-connections N] [--read-timeout SECONDS]\n"
+         "                    [--max-connections N] [--read-timeout SECONDS] [--house-ads PATH]\n"
          "  --db PATH            SQLite database file (created if missing)\n"
+         "  --house-ads PATH     the house-ad creatives file (JSON), re-read when it changes\n"
          "  --port N             TCP port, default 8787 (0 = any free port)\n"
          "  --host ADDR          address to listen on, default 127.0.0.1\n"
          "  --write-code CODE    code clients must send to add scores; else the environment\n"

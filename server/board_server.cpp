@@ -1,4 +1,5 @@
 #include "server/board_server.h"
+#include "server/house_ads.h"
 
 // Boost 1.74's coroutine support uses std::exchange without including <utility>.
 #include <utility>
@@ -56,6 +57,7 @@ struct BoardServer::Impl {
   BoardConfig config;
   ScoreStore store;
   std::optional<BoardApi> api;
+  std::optional<HouseAds> houseAds;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
   bool stopping = false;
   uint16_t port = 0;
@@ -136,7 +138,7 @@ class Session : public std::enable_shared_from_this<Session> {
     response_ = {};
     response_.version(11);
     response_.result(static_cast<unsigned>(reply.status));
-    response_.set(http::field::content_type, "application/json");
+    response_.set(http::field::content_type, reply.contentType);
     response_.set(http::field::cache_control, "no-store");
     if (!reply.allow.empty()) response_.set(http::field::allow, reply.allow);
     response_.body() = std::move(reply.body);
@@ -244,6 +246,8 @@ bool BoardServer::Start(std::string& error) {
   Impl& s = *impl_;
   if (!s.store.Open(s.config.dbPath, error)) return false;
   s.api.emplace(s.store, s.config.writeCode, s.config.clock, s.config.log);
+  s.houseAds.emplace(s.config.houseAdsPath, s.config.writeCode, s.config.log);
+  s.api->SetHouseAds(&*s.houseAds);
   beast::error_code ec;
   auto address = asio::ip::make_address(s.config.host, ec);
   if (ec) {

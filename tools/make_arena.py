@@ -71,6 +71,22 @@ def stretch(name, components=(), children=(), active=True):
     return ui(name, (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0), components, children, active)
 
 
+def lose_circle():
+    """The death panel's countdown circle; it drains over the player's 5 s countdown, and its
+    button brings the tornado back at once for a rewarded video."""
+    return ui("LoseCircle", (0.5, 0), (0.5, 0), (0.5, 0), (0, 280), (440, 380),
+              [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
+                "adsTime": 5, "timeToAdsRestart": 5}],
+              [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
+                  [image("circle", (0, 0, 0, 0.45))],
+                  [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
+                      [image("circle", (1, 0.85, 0.3, 0.95), fillMethod=3, fillOrigin=2)]),
+                   ui("Hole", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150),
+                      [image("circle", (0.35, 0.05, 0.05, 0.9))])]),
+               button("AdsButton", "▶ ВЕРНУТЬСЯ СРАЗУ", "▶ BACK NOW", (0, 0), (440, 120),
+                      (0.5, 0), (0.5, 0), (0.98, 0.7, 0.18, 0.97), pivot=(0.5, 0), size=40)])
+
+
 def hud():
     rows = []
     for i in range(9):
@@ -154,7 +170,8 @@ def hud():
                           amax=(1, 0.5)),
                     ui("Count", (0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0),
                        [text("0", 40)])])]),
-            stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25))],
+            stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25)),
+                                   {"type": "LoseCircleStarter", "circle": "./LoseCircle"}],
                     # High up, clear of the countdown that stands over the tornado mid-screen.
                     [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, -230),
                            (1400, 110), amin=(0.5, 1), amax=(0.5, 1), color=(1, 0.92, 0.85, 1)),
@@ -162,7 +179,8 @@ def hud():
                         [text("", 46, (1, 0.55, 0.45, 1))]),
                      label("Hint", "Возвращение через несколько секунд",
                            "Back in a few seconds", 40, (0, 200), (1400, 60), amin=(0.5, 0),
-                           amax=(0.5, 0))], active=False),
+                           amax=(0.5, 0)),
+                     lose_circle()], active=False),
             ui("ComplitePanel", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 860),
                [image("rounded", (0.08, 0.1, 0.16, 0.92)),
                 {"type": "ComplitePanel", "continueButton": "./ContinueButton",
@@ -208,23 +226,44 @@ def hud():
 
 
 def tornado_prefab(player):
-    effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.35,
-                     "funnelTopRadius": 3.6, "shapeHeight": 7.5, "emissionRate": 70,
-                     "maxParticles": 240, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.6,
-                     "orbitalSpeedDeg": 260, "startSize": 0.7, "sizeEnd": 2.4,
-                     "alphaFadeIn": 0.15, "alphaFadeOut": 0.35,
-                     "startColor": [1, 0.5568, 0, 0.4], "spinSpeedDeg": 40}
-    effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.15,
-                     "funnelTopRadius": 1.6, "shapeHeight": 6.5, "emissionRate": 45,
-                     "maxParticles": 110, "startLifetime": 2, "startSpeed": 0, "riseSpeed": 3.2,
-                     "orbitalSpeedDeg": 380, "radialSpeed": -0.2, "startSize": 0.45,
-                     "sizeEnd": 1.5, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3,
-                     "startColor": [1, 0.5568, 0, 0.7], "spinSpeedDeg": 90}
-    effects_ground = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 1.5,
-                      "emissionRate": 30, "maxParticles": 60, "startLifetime": 1.5,
-                      "startSpeed": 0.8, "riseSpeed": 0.2, "orbitalSpeedDeg": 150,
-                      "startSize": 0.8, "sizeEnd": 2.0, "alphaFadeIn": 0.2, "alphaFadeOut": 0.5,
-                      "startColor": [1, 0.5568, 0, 0.35], "spinSpeedDeg": 30}
+    # A dense, tapering funnel wound into spiral bands, leaning with the body's sway ("Sway"),
+    # a fast inner core, a dust ring on the ground and dark debris drawn in and up. The game
+    # paints the first three in the tornado's colour; the debris keeps its own.
+    lean = {"leanWith": "./Sway/Top", "leanAmount": 4}
+    effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.3,
+                     "funnelTopRadius": 3.4, "shapeHeight": 8, "emissionRate": 210,
+                     "maxParticles": 660, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.8,
+                     "orbitalSpeedDeg": 300, "startSize": 0.42, "sizeEnd": 2.3,
+                     "alphaFadeIn": 0.12, "alphaFadeOut": 0.35, "spiralArms": 6,
+                     "shadeVariation": 0.2, "baseShade": 0.45, "startColor": [1, 0.5568, 0, 0.34],
+                     "spinSpeedDeg": 40, **lean}
+    effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.12,
+                     "funnelTopRadius": 1.5, "shapeHeight": 7, "emissionRate": 90,
+                     "maxParticles": 210, "startLifetime": 2.2, "startSpeed": 0, "riseSpeed": 3.4,
+                     "orbitalSpeedDeg": 420, "radialSpeed": -0.15, "startSize": 0.35,
+                     "sizeEnd": 1.3, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3, "spiralArms": 3,
+                     "shadeVariation": 0.2, "baseShade": 0.4, "startColor": [1, 0.5568, 0, 0.6],
+                     "spinSpeedDeg": 90, "leanWith": "../Sway/Top", "leanAmount": 4}
+    effects_ground = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 1.2,
+                      "emissionRate": 45, "maxParticles": 90, "startLifetime": 1.4,
+                      "startSpeed": 1.2, "riseSpeed": 0.25, "orbitalSpeedDeg": 200,
+                      "startSize": 0.7, "sizeEnd": 2.4, "alphaFadeIn": 0.2, "alphaFadeOut": 0.5,
+                      "shadeVariation": 0.2, "startColor": [1, 0.5568, 0, 0.4],
+                      "spinSpeedDeg": 30}
+    effects_debris = {"type": "ParticleSystem", "shape": 2, "shapeRadius": 2.2,
+                      "emissionRate": 24, "maxParticles": 80, "startLifetime": 2.8,
+                      "startSpeed": -0.6, "riseSpeed": 1.6, "orbitalSpeedDeg": 260,
+                      "startSize": 0.22, "sizeEnd": 0.6, "alphaFadeIn": 0.05,
+                      "alphaFadeOut": 0.25, "shadeVariation": 0.35,
+                      "startColor": [0.36, 0.3, 0.24, 0.95], "sprite": "white"}
+    # The body's sway: a trailing point follows the base like a weight on a spring and tilts
+    # "Top", which the funnels lean with.
+    sway = [{"name": "RootStabilizer"}, {"name": "TopStabilizer"},
+            {"name": "Sway", "components": [{"type": "body", "top_part": "./Top",
+                                             "top_stabilizer": "../TopStabilizer",
+                                             "root_stabilizer": "../RootStabilizer",
+                                             "mass": 1}],
+             "children": [{"name": "Top"}]}]
     comps = [{"type": "CharacterController", "radius": 0.8, "height": 3.0,
               "center": [0, 1.5, 0], "stepOffset": 0.4}, effects_outer]
     if player:
@@ -239,7 +278,8 @@ def tornado_prefab(player):
                  {"type": "EnemyStats"}]
     children = [{"name": "ChildProps"},
                 {"name": "TornadoBorders 1", "components": [effects_inner]},
-                {"name": "Ground", "components": [effects_ground]}]
+                {"name": "Ground", "components": [effects_ground]},
+                {"name": "Debris", "components": [effects_debris]}] + sway
     if player:
         children.append({"name": "DieText", "active": False, "position": [0, 4, 0],
                          "components": [{"type": "TextMesh", "text": "5",
@@ -378,6 +418,11 @@ def arena():
             "glLeaderBoardButtonClose": "Canvas/GlobalBoard/CloseButton",
             "scoreText": "Canvas/ScorePanel/Score", "deathPanel": "Canvas/DeathPanel"}]},
         hud(),
+        # The ad network and the rewarded-video panels, for the countdown circle's video. The
+        # full-screen pacers come with the menu and outlive its loads.
+        {"name": "AdNetworkController", "components": [
+            {"type": "AdNetworkController", "loadBanerOnStart": False, "typeBanner": 1}]},
+        {"prefab": "prefabs/ads_canvas.json"},
     ]
     return {"objects": objects}, len(props)
 

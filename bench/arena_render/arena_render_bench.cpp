@@ -14,7 +14,6 @@
 #include "app/game_app.h"
 #include "app/window_backend.h"
 #include "bench/arena_copies.h"
-#include "bench/engine/allocation_counter.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
 #include "platform/device/log.h"
@@ -25,6 +24,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/event_system.h"
+#include "tests/support/allocation_counter.h"
 
 namespace squall {
 namespace {
@@ -50,7 +50,7 @@ void Draw(benchmark::State& state) {
   auto engine = std::make_unique<Engine>();
   EventSystem::Install(*engine);
   WindowBackend window;
-  if (std::string problem = window.Open(1280, 720); !problem.empty()) {
+  if (std::string problem = window.Open(1280, 720, true); !problem.empty()) {
     state.SkipWithError(("no window: " + problem).c_str());
     return;
   }
@@ -69,12 +69,12 @@ void Draw(benchmark::State& state) {
   int64_t frames = 0;
   int64_t frameAllocations = 0, drawAllocations = 0;
   for (auto _ : state) {
-    const int64_t a = bench::AllocationCount();
+    const int64_t a = support::AllocationCount();
     engine->RunFrame(kDt);
-    const int64_t b = bench::AllocationCount();
+    const int64_t b = support::AllocationCount();
     window.Draw();
     frameAllocations += b - a;
-    drawAllocations += bench::AllocationCount() - b;
+    drawAllocations += support::AllocationCount() - b;
     const RenderStats& stats = window.renderStats();
     buildMs += stats.buildMs;
     submitMs += stats.submitMs;

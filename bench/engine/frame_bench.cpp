@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "bench/engine/allocation_counter.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/routine.h"
+#include "tests/support/allocation_counter.h"
 
 namespace squall {
 namespace {
@@ -35,9 +35,9 @@ void SteadyFrame(benchmark::State& state) {
   for (int64_t i = 0; i < objects; ++i) GameObject::Create("o")->AddComponent<T>();
   for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60);  // first-frame steps done
 
-  const int64_t before = bench::AllocationCount();
+  const int64_t before = support::AllocationCount();
   for (auto _ : state) engine.RunFrame(1.0f / 60);
-  const int64_t allocations = bench::AllocationCount() - before;
+  const int64_t allocations = support::AllocationCount() - before;
 
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["per_object"] = benchmark::Counter(

@@ -14,7 +14,6 @@
 
 #include "app/game_app.h"
 #include "bench/arena_copies.h"
-#include "bench/engine/allocation_counter.h"
 #include "bench/ratio_reporter.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
@@ -25,6 +24,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "tests/support/allocation_counter.h"
 
 namespace squall {
 namespace {
@@ -71,7 +71,7 @@ struct Match {
 void Frame(benchmark::State& state) {
   Match match(static_cast<int>(state.range(0)));
   int frame = kWarmUpFrames;
-  const int64_t allocationsBefore = bench::AllocationCount();
+  const int64_t allocationsBefore = support::AllocationCount();
   int64_t frames = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -83,7 +83,7 @@ void Frame(benchmark::State& state) {
       static_cast<double>(frames);
   state.counters["props"] = static_cast<double>(match.props);
   state.counters["allocs/frame"] =
-      static_cast<double>(bench::AllocationCount() - allocationsBefore) /
+      static_cast<double>(support::AllocationCount() - allocationsBefore) /
       static_cast<double>(frames);
   state.counters["pct_of_60Hz_frame"] = micros / (1e6 / 60.0) * 100.0;
 }

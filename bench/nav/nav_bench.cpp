@@ -2,11 +2,8 @@
 // crowd step is reported as a ratio (64 agents against 8) measured in the same run, together
 // with the allocations a steady step makes (it should make none).
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,26 +14,7 @@
 
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocator. Kept out of line so that the compiler does not
-// pair an inlined malloc with a delete expression elsewhere and warn about the mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace squall {
 namespace {
@@ -119,7 +97,7 @@ class Roamers {
 void BM_CrowdUpdate(benchmark::State& state) {
   Roamers roamers(static_cast<int>(state.range(0)));
   for (int i = 0; i < 120; ++i) roamers.Step();  // past the first plans
-  const long long before = allocations.load();
+  const support::AllocationScope allocations;
   long long steps = 0;
   for (auto _ : state) {
     roamers.Step();
@@ -127,7 +105,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
   }
   state.counters["agents"] = static_cast<double>(state.range(0));
   state.counters["allocs_per_update"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(steps);
+      static_cast<double>(allocations.Count()) / static_cast<double>(steps);
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 

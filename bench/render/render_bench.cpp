@@ -15,7 +15,7 @@
 #include "platform/model/model_loader.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "tests/platform/render/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace squall {
 namespace {
@@ -106,7 +106,7 @@ void BM_Frame(benchmark::State& state) {
   double build = 0, submit = 0;
   long allocations = 0;
   for (auto _ : state) {
-    allocation_counter::Scope counter;
+    support::AllocationScope counter;
     const auto start = std::chrono::steady_clock::now();
     stage.renderer.Draw(list, kSize);
     const auto end = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/field_table.h"
+#include "platform/data/json_file.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
 
@@ -28,8 +30,16 @@ namespace detail {
 inline const char* JsonTypeName(const nlohmann::json& j) {
   return j.type_name();
 }
+// Quotes a plain value; a list or an object is only named, as it may be huge or deep.
 inline std::string Expected(const char* what, const nlohmann::json& j) {
+  if (j.is_structured()) return std::string("expected ") + what + ", got " + JsonTypeName(j);
   return std::string("expected ") + what + ", got " + JsonTypeName(j) + " " + j.dump();
+}
+// A number that fits a float; anything else leaves `problem` saying why.
+inline bool ReadFloat(const nlohmann::json& j, float& out, std::string& problem) {
+  if (JsonToFloat(j, out)) return true;
+  problem = j.is_number() ? j.dump() + " is out of range for a float" : Expected("a number", j);
+  return false;
 }
 // Floats print with the 7 significant digits they carry, not a double's noise.
 inline nlohmann::json FloatJson(float f) {
@@ -58,7 +68,9 @@ struct Codec<int> {
   static nlohmann::json Write(int v) { return v; }
   static bool Read(int& v, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_number_integer()) return ctx.Fail(path, detail::Expected("a whole number", j));
-    const auto wide = j.get<int64_t>();
+    // Read as unsigned, a number above INT64_MAX would wrap into range.
+    const bool tooLarge = j.is_number_unsigned() && j.get<uint64_t>() > INT32_MAX;
+    const auto wide = tooLarge ? int64_t{INT32_MAX} + 1 : j.get<int64_t>();
     if (wide < INT32_MIN || wide > INT32_MAX) return ctx.Fail(path, "out of 32-bit range");
     v = static_cast<int>(wide);
     return true;
@@ -70,9 +82,8 @@ struct Codec<float> {
   static const char* TypeName() { return "float"; }
   static nlohmann::json Write(float v) { return detail::FloatJson(v); }
   static bool Read(float& v, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
-    if (!j.is_number()) return ctx.Fail(path, detail::Expected("a number", j));
-    v = j.get<float>();
-    return true;
+    std::string problem;
+    return detail::ReadFloat(j, v, problem) || ctx.Fail(path, problem);
   }
 };
 
@@ -105,8 +116,10 @@ struct VecCodec {
                                              j));
     }
     for (int i = 0; i < N; ++i) {
-      if (!j[i].is_number()) return ctx.Fail(path + "/" + std::to_string(i), "expected a number");
-      v[i] = j[i].template get<float>();
+      std::string problem;
+      if (!detail::ReadFloat(j[i], v[i], problem)) {
+        return ctx.Fail(path + "/" + std::to_string(i), problem);
+      }
     }
     return true;
   }
@@ -161,8 +174,11 @@ struct Codec<std::vector<V>> {
   static bool Read(std::vector<V>& list, const nlohmann::json& j, LoadContext& ctx,
                    const std::string& path) {
     if (!j.is_array()) return ctx.Fail(path, detail::Expected("a list", j));
+    // References read earlier into the old elements (a prefab's list that an override replaces)
+    // still point there until they resolve, so the old storage outlives the read.
+    if (!list.empty()) ctx.retired.push_back(std::make_shared<std::vector<V>>(std::move(list)));
     // Sized once, so deferred references into the elements stay valid.
-    list.assign(j.size(), V{});
+    list = std::vector<V>(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       if (!Codec<V>::Read(list[i], j[i], ctx, path + "/" + std::to_string(i))) return false;
     }
@@ -256,12 +272,13 @@ struct Codec<R, std::void_t<decltype(R::DeclareRecord(std::declval<RecordFields<
   }
   static bool Read(R& r, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_object()) return ctx.Fail(path, detail::Expected("an object", j));
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
       const auto& entries = Fields().entries();
       auto it = std::find_if(entries.begin(), entries.end(),
                              [&key](const auto& e) { return e.name == key; });
       if (it == entries.end()) return ctx.Fail(path + "/" + key, "unknown field '" + key + "'");
-      if (!it->read(r, value, ctx, path + "/" + key)) return false;
+      if (!it->read(r, item.value(), ctx, path + "/" + key)) return false;
     }
     return true;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct LoadContext {
   GameObject* holder = nullptr;
   std::string error;  // the first error; reading stops there
   std::vector<std::function<bool(LoadContext&)>> deferred;
+  // Values replaced during the read that deferred references may still point into.
+  std::vector<std::shared_ptr<void>> retired;
 
   // Records an error at a JSON path ("/objects/3/components/0/timerMinuts"); returns false.
   bool Fail(const std::string& jsonPath, const std::string& what);

@@ -1,8 +1,8 @@
 #include "platform/data/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
+#include "platform/data/codec.h"
 #include "platform/data/field_table.h"
 #include "platform/scene/component_type.h"
 #include "platform/scene/euler.h"
@@ -18,18 +18,21 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Deeper trees are a mistake, and reading them would run the loader out of stack.
+constexpr int kMaxObjectDepth = 256;
+// The game world is a few hundred metres across; far larger numbers only overflow the physics
+// and navigation grids further down.
+constexpr float kMaxPosition = 100000.0f;
+constexpr float kMaxScale = 10000.0f;
 
-std::string LineColumn(const std::string& text, size_t byte) {
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+// A path that can't even be asked about (too long, a loop of links, no permission) reads as an
+// error, never as an exception.
+std::string StatusProblem(const fs::path& file, bool& missing) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  missing = status.type() == fs::file_type::not_found;
+  if (missing || !error) return "";
+  return file.string() + ": " + error.message();
 }
 
 // Scene names and asset paths come from data; they must stay inside the asset folder.
@@ -52,40 +55,30 @@ bool SafeSceneName(std::string_view name) {
 
 }  // namespace
 
-bool ReadJsonFile(const fs::path& file, json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": can't be read";
-    return false;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    out = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (const size_t cut = what.find("syntax error"); cut != std::string::npos) {
-      what = what.substr(cut);
-    }
-    error = file.string() + ": " + LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
-    return false;
-  }
-  return true;
-}
-
 struct SceneLoader::Reader {
   SceneLoader& loader;
   Scene& scene;
   LoadContext ctx;
   int prefabDepth = 0;
+  int objectDepth = 0;
 
   bool ReadObject(const json& j, const std::string& path, Transform* parent) {
     if (!j.is_object()) return ctx.Fail(path, "expected an object definition");
-    if (j.contains("prefab")) return ReadPrefabInstance(j, path, parent);
-    GameObject* object = scene.CreateObject("GameObject");
-    if (parent != nullptr) object->transform()->SetParent(parent, false);
-    return ReadObjectBody(object, j, path, false);
+    if (objectDepth >= kMaxObjectDepth) {
+      return ctx.Fail(path,
+                      "children nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+    ++objectDepth;
+    bool ok = false;
+    if (j.contains("prefab")) {
+      ok = ReadPrefabInstance(j, path, parent);
+    } else {
+      GameObject* object = scene.CreateObject("GameObject");
+      if (parent != nullptr) object->transform()->SetParent(parent, false);
+      ok = ReadObjectBody(object, j, path, false);
+    }
+    --objectDepth;
+    return ok;
   }
 
   // Keys shared by plain objects and prefab instances.
@@ -130,11 +123,20 @@ struct SceneLoader::Reader {
     return true;
   }
 
-  bool ReadVec3(const json& j, const std::string& path, glm::vec3& out) {
+  bool ReadVec3(const json& j, const std::string& path, float limit, glm::vec3& out) {
     if (!j.is_array() || j.size() != 3) return ctx.Fail(path, "expected [x, y, z]");
     for (int i = 0; i < 3; ++i) {
-      if (!j[i].is_number()) return ctx.Fail(path + "/" + std::to_string(i), "expected a number");
-      out[i] = j[i].get<float>();
+      if (!ReadLimited(j[i], path + "/" + std::to_string(i), limit, out[i])) return false;
+    }
+    return true;
+  }
+
+  bool ReadLimited(const json& j, const std::string& path, float limit, float& out) {
+    std::string problem;
+    if (!detail::ReadFloat(j, out, problem)) return ctx.Fail(path, problem);
+    if (std::abs(out) > limit) {
+      return ctx.Fail(path, j.dump() + " is beyond the largest the game world allows (" +
+                                detail::FloatJson(limit).dump() + ")");
     }
     return true;
   }
@@ -143,18 +145,20 @@ struct SceneLoader::Reader {
     Transform* t = object->transform();
     glm::vec3 v;
     if (j.contains("position")) {
-      if (!ReadVec3(j["position"], path + "/position", v)) return false;
+      if (!ReadVec3(j["position"], path + "/position", kMaxPosition, v)) return false;
       t->SetLocalPosition(v);
     }
     if (j.contains("rotation")) {
-      if (!ReadVec3(j["rotation"], path + "/rotation", v)) return false;
+      if (!ReadVec3(j["rotation"], path + "/rotation", kMaxPosition, v)) return false;
       t->SetLocalRotation(QuatFromEuler(v));
     }
     if (j.contains("scale")) {
       if (j["scale"].is_number()) {
-        t->SetLocalScale(glm::vec3(j["scale"].get<float>()));
+        float uniform = 1.0f;
+        if (!ReadLimited(j["scale"], path + "/scale", kMaxScale, uniform)) return false;
+        t->SetLocalScale(glm::vec3(uniform));
       } else {
-        if (!ReadVec3(j["scale"], path + "/scale", v)) return false;
+        if (!ReadVec3(j["scale"], path + "/scale", kMaxScale, v)) return false;
         t->SetLocalScale(v);
       }
     }
@@ -267,13 +271,19 @@ struct SceneLoader::Reader {
 SceneLoader::SceneLoader(fs::path assetRoot) : assetRoot_(std::move(assetRoot)) {}
 
 bool SceneLoader::HasScene(std::string_view name) const {
-  return SafeSceneName(name) && fs::is_regular_file(assetRoot_ / (std::string(name) + ".json"));
+  std::error_code error;
+  return SafeSceneName(name) &&
+         fs::is_regular_file(assetRoot_ / (std::string(name) + ".json"), error);
 }
 
 SceneLoadResult SceneLoader::LoadByName(std::string_view name) {
   if (!SafeSceneName(name)) return {nullptr, "scene name '" + std::string(name) + "' is not valid"};
   const fs::path file = assetRoot_ / (std::string(name) + ".json");
-  if (!fs::is_regular_file(file)) {
+  bool missing = false;
+  if (std::string problem = StatusProblem(file, missing); !problem.empty()) {
+    return {nullptr, "scene '" + std::string(name) + "': " + problem};
+  }
+  if (missing) {
     return {nullptr, "scene '" + std::string(name) + "' does not exist (no " + file.string() + ")"};
   }
   return LoadFile(file);
@@ -323,8 +333,9 @@ const json* SceneLoader::Prefab(const std::string& path, LoadContext& ctx,
   json definition;
   std::string error;
   const fs::path file = assetRoot_ / path;
-  if (!fs::is_regular_file(file)) {
-    ctx.Fail(jsonPath + "/prefab", "no prefab file " + file.string());
+  bool missing = false;
+  if (std::string problem = StatusProblem(file, missing); !problem.empty() || missing) {
+    ctx.Fail(jsonPath + "/prefab", missing ? "no prefab file " + file.string() : problem);
     return nullptr;
   }
   if (!ReadJsonFile(file, definition, error)) {

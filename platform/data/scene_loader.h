@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
+
 namespace squall {
 
 class Scene;
@@ -42,8 +44,5 @@ class SceneLoader {
   std::filesystem::path assetRoot_;
   std::map<std::string, nlohmann::json> prefabCache_;
 };
-
-// Parses a JSON file; on a syntax error fills `error` with "file: line L, column C: what".
-bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 
 }  // namespace squall

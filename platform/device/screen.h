@@ -9,6 +9,12 @@ class Screen {
   static int width();
   static int height();
   static void SetSize(int width, int height);
+
+  // Strips along the bottom and top edge that something drawn over the scene (an ad banner)
+  // keeps for itself, in pixels; the interface lays out in the rest.
+  static float reservedBottom();
+  static float reservedTop();
+  static void SetReservedEdges(float bottom, float top);
 };
 
 }  // namespace squall

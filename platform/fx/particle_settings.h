@@ -39,10 +39,14 @@ struct ParticleSettings {
   float radialSpeed = 0;      // + outward / - inward, never across the axis
   float riseSpeed = 0;        // along emitter up
   float funnelTopRadius = 3;  // Funnel: radius grows linearly with height up to this
+  int spiralArms = 0;         // Funnel: births bunch on this many arms, which the swirl winds
+                              // into bands (0: anywhere round the ring)
 
   float sizeEnd = 1;                              // size multiplier at end of life (lerp from 1)
   float alphaFadeIn = 0.1f, alphaFadeOut = 0.3f;  // fractions of lifetime
   float spinSpeedDeg = 0;                         // sprite rotation about the view axis
+  float shadeVariation = 0;  // 0..1: each particle is this much darker or lighter at random
+  float baseShade = 0;       // 0..1: how much darker particles are at the base than at the top
 
   bool worldSpace = false;  // local: particles move with the emitter
   glm::vec3 gravity{0};     // world units per second squared

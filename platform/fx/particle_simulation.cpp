@@ -3,31 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/common.hpp>
-#include <glm/geometric.hpp>
-#include <glm/matrix.hpp>
-#include <glm/trigonometric.hpp>
-
-#include "platform/fx/shape_sample.h"
-
 namespace squall {
-namespace {
-
-constexpr float kTwoPi = 6.28318530718f;
-constexpr float kTinyRadius = 1e-6f;
-
-glm::vec3 TransformPoint(const glm::mat4& m, const glm::vec3& p) {
-  return glm::vec3(m * glm::vec4(p, 1));
-}
-
-// 0 -> 1 over the first fadeIn of life, 1 -> 0 over the last fadeOut.
-float FadeAt(float lifeFraction, float fadeIn, float fadeOut) {
-  float in = fadeIn > 0 ? lifeFraction / fadeIn : 1;
-  float out = fadeOut > 0 ? (1 - lifeFraction) / fadeOut : 1;
-  return glm::clamp(std::min(in, out), 0.0f, 1.0f);
-}
-
-}  // namespace
 
 ParticleSimulation::ParticleSimulation(const ParticleSettings& settings, uint32_t seed)
     : settings_(settings), random_(seed), playing_(settings.playOnAwake) {
@@ -47,7 +23,7 @@ void ParticleSimulation::Stop() {
 }
 
 void ParticleSimulation::Clear() {
-  aliveCount_ = 0;
+  first_ = end_ = 0;
 }
 
 bool ParticleSimulation::IsPlaying() const {
@@ -67,37 +43,20 @@ void ParticleSimulation::SetTime(float seconds) {
 void ParticleSimulation::Simulate(float dt, const glm::mat4& emitterToWorld) {
   dt = std::max(0.0f, dt);
   EnsureCapacity();
-  Frame frame = MakeFrame(emitterToWorld);
-  // Survivors move first; newborns then take their own share of the frame in Emit, so a long
+  toWorld_ = emitterToWorld;
+  // The dead make room first; newborns then take their own share of the frame, so a long
   // frame spreads its births along the stream instead of stacking them at the source.
-  AgeAndMove(dt, frame);
-  Emit(dt, frame);
+  const double frameStart = clock_;
+  clock_ += dt;
+  Expire();
+  Emit(dt, frameStart);
   AdvanceClock(dt);
-  WriteView(frame);
-}
-
-ParticleSimulation::Frame ParticleSimulation::MakeFrame(const glm::mat4& emitterToWorld) {
-  Frame frame;
-  frame.toWorld = emitterToWorld;
-  frame.rotation = glm::mat3(emitterToWorld);
-  float det = glm::determinant(frame.rotation);
-  // A tornado shrunk to nothing has no local space; its particles then keep to plain motion.
-  frame.invertible = std::abs(det) > 1e-12f;
-  frame.toLocal = frame.invertible ? glm::inverse(emitterToWorld) : glm::mat4(1);
-  frame.inverseRotation = glm::mat3(frame.toLocal);
-  frame.scale = std::cbrt(std::abs(det));
-  return frame;
-}
-
-ParticleSimulation::Motion ParticleSimulation::MakeMotion(float dt, const Frame& frame) const {
-  float orbit = glm::radians(settings_.orbitalSpeedDeg) * dt;
-  return {dt, std::cos(orbit), std::sin(orbit), frame.inverseRotation * settings_.gravity};
 }
 
 void ParticleSimulation::EnsureCapacity() {
   auto wanted = static_cast<size_t>(std::max(0, settings_.maxParticles));
-  if (live_.size() >= wanted) return;
-  live_.resize(wanted);
+  if (births_.size() >= wanted) return;
+  births_.resize(wanted);
   view_.resize(wanted);
 }
 
@@ -111,128 +70,55 @@ void ParticleSimulation::AdvanceClock(float dt) {
   }
 }
 
-void ParticleSimulation::AgeAndMove(float dt, const Frame& frame) {
-  Motion motion = MakeMotion(dt, frame);
-  size_t i = 0;
-  while (i < aliveCount_) {
-    Particle& particle = live_[i];
-    particle.age += dt;
-    if (particle.age >= particle.lifetime) {
-      // Order is not kept: the last particle fills the hole, so removal costs nothing.
-      particle = live_[--aliveCount_];
-      continue;
-    }
-    Move(particle, motion, frame);
-    ++i;
-  }
+void ParticleSimulation::Expire() {
+  const double lifetime = settings_.startLifetime;
+  while (first_ < end_ && clock_ - births_[first_].bornAt >= lifetime) ++first_;
+  if (first_ == end_) first_ = end_ = 0;
 }
 
-void ParticleSimulation::Emit(float dt, const Frame& frame) {
+void ParticleSimulation::Emit(float dt, double frameStart) {
   if (!IsPlaying() || settings_.emissionRate <= 0) return;
   float window = settings_.looping ? dt : std::min(dt, settings_.duration - time_);
   float owedBefore = emitDebt_;
   emitDebt_ += settings_.emissionRate * window;
   auto births = static_cast<long>(emitDebt_);
   emitDebt_ -= static_cast<float>(births);
-  size_t limit = std::min(live_.size(), static_cast<size_t>(std::max(0, settings_.maxParticles)));
   // Birth k falls where the owed count crosses k + 1 within this frame. Births old enough to
   // have died already inside a long frame are skipped without a loop over them.
   float firstAlive = owedBefore + (dt - settings_.startLifetime) * settings_.emissionRate - 1;
   auto first = static_cast<long>(std::max(0.0f, std::floor(firstAlive) + 1));
-  for (long k = first; k < births && aliveCount_ < limit; ++k) {
+  for (long k = first; k < births; ++k) {
     float bornAt = (static_cast<float>(k + 1) - owedBefore) / settings_.emissionRate;
-    float age = std::max(0.0f, dt - bornAt);
-    if (age < settings_.startLifetime) Spawn(age, frame);
+    if (dt - bornAt < settings_.startLifetime) Spawn(frameStart + std::min<double>(bornAt, dt));
   }
 }
 
-void ParticleSimulation::Spawn(float age, const Frame& frame) {
-  ShapeSample birth = SampleShape(settings_, random_);
-  Particle& particle = live_[aliveCount_++];
-  particle.position = birth.position;
-  particle.velocity = birth.direction * settings_.startSpeed;
-  particle.color = settings_.startColor;
-  particle.size = settings_.startSize;
-  particle.age = 0;
-  particle.lifetime = settings_.startLifetime;
-  particle.angle = random_.Range(0, kTwoPi);
-  particle.seed = random_.Value();
-  if (settings_.worldSpace) {
-    particle.position = TransformPoint(frame.toWorld, particle.position);
-    particle.velocity = frame.rotation * particle.velocity;
-    particle.size *= frame.scale;
+void ParticleSimulation::Spawn(double bornAt) {
+  const size_t limit =
+      std::min(births_.size(), static_cast<size_t>(std::max(0, settings_.maxParticles)));
+  if (end_ - first_ >= limit) return;  // the pool is full: this birth is dropped
+  if (end_ == births_.size()) {
+    // Slide the live run back to the front; amortised over a pool's worth of births.
+    std::copy(births_.begin() + static_cast<long>(first_),
+              births_.begin() + static_cast<long>(end_), births_.begin());
+    end_ -= first_;
+    first_ = 0;
   }
-  particle.age = age;
-  Move(particle, MakeMotion(age, frame), frame);
+  ParticleBirth& birth = births_[end_++];
+  birth.bornAt = bornAt;
+  birth.seed = random_.NextBits() & 0xFFFFFFu;
+  birth.color = settings_.startColor;
+  const glm::vec3 at(toWorld_[3]);
+  birth.origin = {at, EmitterScale(toWorld_)};
 }
 
-void ParticleSimulation::Move(Particle& particle, const Motion& motion, const Frame& frame) const {
-  particle.angle += glm::radians(settings_.spinSpeedDeg) * motion.dt;
-  if (!settings_.worldSpace) {
-    MoveLocal(particle.position, particle.velocity, particle.seed, motion);
-    return;
+std::span<const Particle> ParticleSimulation::Particles(glm::vec2 lean) const {
+  const ParticleParams params = PackParticleParams(settings_, toWorld_, lean);
+  const std::span<const ParticleBirth> live = Births();
+  for (size_t i = 0; i < live.size(); ++i) {
+    view_[i] = EvaluateParticle(params, live[i], static_cast<float>(clock_ - live[i].bornAt));
   }
-  if (!frame.invertible) {
-    particle.velocity += settings_.gravity * motion.dt;
-    particle.position += particle.velocity * motion.dt;
-    return;
-  }
-  // World particles swirl about the emitter's current axis: step them in its local space.
-  glm::vec3 position = TransformPoint(frame.toLocal, particle.position);
-  glm::vec3 velocity = frame.inverseRotation * particle.velocity;
-  MoveLocal(position, velocity, particle.seed, motion);
-  particle.position = TransformPoint(frame.toWorld, position);
-  particle.velocity = frame.rotation * velocity;
-}
-
-void ParticleSimulation::MoveLocal(glm::vec3& position, glm::vec3& velocity, float seed,
-                                   const Motion& motion) const {
-  const ParticleSettings& s = settings_;
-  float dt = motion.dt;
-  float heightBefore = position.y;
-  velocity += motion.gravity * dt;
-  position += velocity * dt;
-  position.y += s.riseSpeed * dt;
-
-  glm::vec2 across(position.x, position.z);
-  across = {across.x * motion.orbitCos - across.y * motion.orbitSin,
-            across.x * motion.orbitSin + across.y * motion.orbitCos};
-  float radius = glm::length(across);
-  glm::vec2 outward = radius > kTinyRadius
-                          ? across / radius
-                          : glm::vec2(std::cos(seed * kTwoPi), std::sin(seed * kTwoPi));
-  if (s.shape == EmitterShape::Funnel) {
-    // Keep the particle's share of the wall radius as it climbs, so the funnel widens with
-    // height; then the wall bounds any inward or outward drift.
-    float wallBefore = FunnelRadiusAt(s, heightBefore);
-    float wall = FunnelRadiusAt(s, position.y);
-    if (wallBefore > kTinyRadius) radius *= wall / wallBefore;
-    radius = glm::clamp(radius + s.radialSpeed * dt, 0.0f, wall);
-  } else {
-    radius = std::max(0.0f, radius + s.radialSpeed * dt);
-  }
-  across = outward * radius;
-  position.x = across.x;
-  position.z = across.y;
-}
-
-void ParticleSimulation::WriteView(const Frame& frame) {
-  bool local = !settings_.worldSpace;
-  float sizeScale = local ? frame.scale : 1.0f;
-  for (size_t i = 0; i < aliveCount_; ++i) {
-    const Particle& state = live_[i];
-    Particle& shown = view_[i];
-    float lifeFraction = state.lifetime > 0 ? state.age / state.lifetime : 1.0f;
-    shown.position = local ? TransformPoint(frame.toWorld, state.position) : state.position;
-    shown.velocity = local ? frame.rotation * state.velocity : state.velocity;
-    shown.color = state.color;
-    shown.color.a *= FadeAt(lifeFraction, settings_.alphaFadeIn, settings_.alphaFadeOut);
-    shown.size = state.size * glm::mix(1.0f, settings_.sizeEnd, lifeFraction) * sizeScale;
-    shown.age = state.age;
-    shown.lifetime = state.lifetime;
-    shown.angle = state.angle;
-    shown.seed = state.seed;
-  }
+  return {view_.data(), live.size()};
 }
 
 }  // namespace squall

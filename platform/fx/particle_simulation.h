@@ -4,31 +4,20 @@
 #include <span>
 #include <vector>
 
-#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/fx/particle_motion.h"
 #include "platform/fx/particle_random.h"
 #include "platform/fx/particle_settings.h"
 
 namespace squall {
 
-// One live particle as drawing needs it: a soft camera-facing sprite of edge `size` at
-// `position`, tinted `color` (alpha already faded in and out over life), turned by `angle`.
-struct Particle {
-  glm::vec3 position;  // world space
-  glm::vec3 velocity;  // world space; the particle's own motion, without the swirl
-  glm::vec4 color;
-  float size;      // world units
-  float age;       // seconds since birth
-  float lifetime;  // seconds; the particle is gone once age reaches it
-  float angle;     // sprite rotation about the view axis, radians
-  float seed;      // per-particle constant in [0, 1) for variation in drawing
-};
-
-// A particle effect: emits from a shape, moves, ages and fades its particles. Pure simulation,
-// no drawing; deterministic for a seed and a sequence of frame times and emitter transforms.
+// A particle effect's emission: when particles are born, with which seed and colour, and when
+// they die. Where a particle is follows in closed form from its birth (particle_motion.h), so a
+// frame costs only its births and deaths; deterministic for a seed and a sequence of frame
+// times and emitter transforms.
 //
 // Playback: a playing system runs its clock, Time(), and emits at emissionRate. A looping
 // system starts its clock over after `duration`; a non-looping one stops emitting once the
@@ -65,48 +54,34 @@ class ParticleSimulation {
   // speeds and sizes). Negative dt counts as 0.
   void Simulate(float dt, const glm::mat4& emitterToWorld);
 
-  // The live particles after the last Simulate, in world space for local systems as well.
-  std::span<const Particle> Particles() const { return {view_.data(), aliveCount_}; }
-  int AliveCount() const { return static_cast<int>(aliveCount_); }
+  // The live particles' births, oldest first, and the clock their ages are read against.
+  std::span<const ParticleBirth> Births() const { return {births_.data() + first_, end_ - first_}; }
+  double Clock() const { return clock_; }
+  int AliveCount() const { return static_cast<int>(end_ - first_); }
+  // The live particles evaluated on the CPU at the last Simulate's transform (tests, tools;
+  // drawing evaluates them on the GPU instead). Allocates nothing.
+  std::span<const Particle> Particles(glm::vec2 lean = glm::vec2(0)) const;
+  const glm::mat4& EmitterToWorld() const { return toWorld_; }
 
   ParticleSettings& Settings() { return settings_; }
   const ParticleSettings& Settings() const { return settings_; }
 
  private:
-  // The emitter's transform for one frame, with what every particle step needs from it.
-  struct Frame {
-    glm::mat4 toWorld;
-    glm::mat4 toLocal;
-    glm::mat3 rotation;
-    glm::mat3 inverseRotation;
-    float scale;
-    bool invertible;
-  };
-  // Per-frame constants of the swirl, computed once for all particles.
-  struct Motion {
-    float dt;
-    float orbitCos, orbitSin;
-    glm::vec3 gravity;  // emitter-local
-  };
-
-  static Frame MakeFrame(const glm::mat4& emitterToWorld);
-  Motion MakeMotion(float dt, const Frame& frame) const;
   void EnsureCapacity();
   void AdvanceClock(float dt);
-  void AgeAndMove(float dt, const Frame& frame);
-  void Emit(float dt, const Frame& frame);
-  void Spawn(float age, const Frame& frame);
-  void Move(Particle& particle, const Motion& motion, const Frame& frame) const;
-  void MoveLocal(glm::vec3& position, glm::vec3& velocity, float seed, const Motion& motion) const;
-  void WriteView(const Frame& frame);
+  void Expire();
+  void Emit(float dt, double frameStart);
+  void Spawn(double bornAt);
 
   ParticleSettings settings_;
   ParticleRandom random_;
-  // Live particles packed at the front, in the simulation's own space: emitter-local for local
-  // systems, world for world systems. color and size hold the birth values.
-  std::vector<Particle> live_;
-  std::vector<Particle> view_;  // what Particles() shows
-  size_t aliveCount_ = 0;
+  // Births in order, live ones in [first_, end_): particles of one effect share a lifetime, so
+  // the oldest always die first and the live ones stay one contiguous run.
+  std::vector<ParticleBirth> births_;
+  size_t first_ = 0, end_ = 0;
+  mutable std::vector<Particle> view_;
+  glm::mat4 toWorld_{1};
+  double clock_ = 0;  // seconds simulated since construction; never wraps
   float time_ = 0;
   float emitDebt_ = 0;  // fraction of a particle owed to the next frame
   bool playing_;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
@@ -93,6 +97,18 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
       .Property(
           "gravity", [](const P& p) { return p.settings.gravity; },
           [](P& p, glm::vec3 v) { p.settings.gravity = v; })
+      .Property(
+          "spiralArms", [](const P& p) { return p.settings.spiralArms; },
+          [](P& p, int v) { p.settings.spiralArms = std::clamp(v, 0, 64); })
+      .Property(
+          "shadeVariation", [](const P& p) { return p.settings.shadeVariation; },
+          [](P& p, float v) { p.settings.shadeVariation = v; })
+      .Property(
+          "baseShade", [](const P& p) { return p.settings.baseShade; },
+          [](P& p, float v) { p.settings.baseShade = v; })
+      .Setting("leanWith", &P::leanWith)
+      .Setting("leanAmount", &P::leanAmount)
+      .Setting("sprite", &P::sprite)
       .Computed("isPlaying", [](const P& p) { return p.isPlaying(); })
       .Computed("time", [](const P& p) { return p.time(); })
       .Computed("particleCount", [](const P& p) { return p.particleCount(); });
@@ -143,8 +159,36 @@ int ParticleSystem::particleCount() const {
   return sim_ ? sim_->AliveCount() : 0;
 }
 
+std::span<const ParticleBirth> ParticleSystem::Births() const {
+  return sim_ ? sim_->Births() : std::span<const ParticleBirth>();
+}
+
+double ParticleSystem::Clock() const {
+  return sim_ ? sim_->Clock() : 0.0;
+}
+
+glm::vec2 ParticleSystem::Lean() const {
+  const Transform* top = leanWith.get();
+  if (top == nullptr || !sim_) return glm::vec2(0.0f);
+  // The leaning axis in the emitter's own axes; its slope is how far the top goes per unit of
+  // height. Steeper than 60 degrees reads as a fault, not a lean.
+  const glm::mat3 linear(sim_->EmitterToWorld());
+  if (std::abs(glm::determinant(linear)) < 1e-12f) return glm::vec2(0.0f);
+  const glm::vec3 up = glm::inverse(linear) * top->up();
+  if (up.y <= 1e-3f) return glm::vec2(0.0f);
+  const glm::vec2 slope = glm::vec2(up.x / up.y, up.z / up.y) * leanAmount;
+  const float length = glm::length(slope);
+  constexpr float kMaxSlope = 1.7f;
+  return length > kMaxSlope ? slope * (kMaxSlope / length) : slope;
+}
+
+ParticleParams ParticleSystem::DrawParams() const {
+  if (!sim_) return PackParticleParams(settings, glm::mat4(1.0f));
+  return PackParticleParams(sim_->Settings(), sim_->EmitterToWorld(), Lean());
+}
+
 std::span<const Particle> ParticleSystem::Particles() const {
-  return sim_ ? sim_->Particles() : std::span<const Particle>();
+  return sim_ ? sim_->Particles(Lean()) : std::span<const Particle>();
 }
 
 void RegisterFxComponents() {

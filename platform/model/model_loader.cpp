@@ -1,11 +1,11 @@
 #include "platform/model/model_loader.h"
 
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/data/json_file.h"
 
 namespace squall {
 namespace {
@@ -27,7 +27,9 @@ std::optional<std::string> ReadNumbers(const json& value, int count, bool option
   if (!sizeOk) return expected;
   for (size_t i = 0; i < value.size(); ++i) {
     if (!value[i].is_number()) return expected;
-    out[static_cast<int>(i)] = value[i].get<float>();
+    if (!JsonToFloat(value[i], out[static_cast<int>(i)])) {
+      return value[i].dump() + " is out of range for a float";
+    }
   }
   return std::nullopt;
 }
@@ -87,12 +89,7 @@ ModelResult ParseModel(std::string_view text, std::string_view sourceName) {
   ModelResult result;
   const std::string source(sourceName);
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    result.error = source + ": not valid JSON at byte " + std::to_string(e.byte);
-    return result;
-  }
+  if (!ParseJson(text, source, root, result.error)) return result;
   if (!root.is_object() || !root.contains("parts") || !root["parts"].is_array()) {
     result.error = source + ": parts: expected an array of parts";
     return result;
@@ -111,15 +108,10 @@ ModelResult ParseModel(std::string_view text, std::string_view sourceName) {
 }
 
 ModelResult LoadModel(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    ModelResult result;
-    result.error = path + ": cannot be opened";
-    return result;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseModel(text.str(), path);
+  std::string text;
+  ModelResult result;
+  if (!ReadTextFile(path, kMaxDataFileBytes, text, result.error)) return result;
+  return ParseModel(text, path);
 }
 
 }  // namespace squall

@@ -8,6 +8,8 @@
 #include "platform/device/log.h"
 #include "platform/model/mesh_builder.h"
 #include "platform/model/model_loader.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace squall {
 
@@ -35,7 +37,7 @@ const CachedModel& Empty() {
 
 }  // namespace
 
-int ModelCache::Load(const std::string& path) {
+int ModelCache::Load(const std::string& path, const std::string& usedBy) {
   Cache& c = TheCache();
   if (auto it = c.byPath.find(path); it != c.byPath.end()) return it->second;
   int index = -1;
@@ -48,10 +50,10 @@ int ModelCache::Load(const std::string& path) {
       c.models.push_back(std::move(cached));
       index = static_cast<int>(c.models.size()) - 1;
     } else {
-      Log::Error(result.error);
+      Log::Error(usedBy + result.error);
     }
   } else {
-    Log::Error("model path '" + path + "' must stay inside the assets folder");
+    Log::Error(usedBy + "model path '" + path + "' must stay inside the assets folder");
   }
   c.byPath[path] = index;  // a broken file is reported once
   return index;
@@ -85,7 +87,14 @@ void ModelRenderer::Awake() {
 void ModelRenderer::EnsureLoaded() const {
   if (loaded_) return;
   loaded_ = true;
-  if (!model.empty()) index_ = ModelCache::Load(model);
+  if (model.empty()) return;
+  // A broken model is reported once, naming the first object that asked for it.
+  const GameObject* object = gameObject();
+  const Scene* scene = object->scene();
+  const std::string usedBy =
+      (scene != nullptr && !scene->sourcePath().empty() ? scene->sourcePath() + ": " : "") +
+      object->Path() + ": ";
+  index_ = ModelCache::Load(model, usedBy);
 }
 
 const ModelData& ModelRenderer::modelData() const {

@@ -39,7 +39,8 @@ class ModelRenderer : public Component {
 // Models are read once per process and shared by every renderer that names them.
 class ModelCache {
  public:
-  static int Load(const std::string& path);  // -1 on error (logged)
+  // -1 on error, logged once with `usedBy` ("scenes/Arena.json: Props/Car: ") in front.
+  static int Load(const std::string& path, const std::string& usedBy = "");
   static const ModelData& Model(int index);
   static const MeshData& Mesh(int index);
   static int Count();

@@ -35,6 +35,10 @@ class Collider : public Component {
 
   ColliderId shape_;
   uint64_t syncedVersion_ = ~0ull;  // transform version the world last saw
+
+ private:
+  friend class PhysicsWorld;
+  size_t registryIndex_ = ~size_t{0};  // place in the physics world's list, while registered
 };
 
 // Registers BoxCollider, MeshCollider and CharacterController for scene files.

@@ -15,11 +15,20 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 void PhysicsWorld::Register(Collider* collider) {
+  if (collider->registryIndex_ < colliders_.size()) return;
+  collider->registryIndex_ = colliders_.size();
   colliders_.push_back(collider);
 }
 
 void PhysicsWorld::Unregister(Collider* collider) {
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+  // The list's order means nothing (queries order by the collision world): the last one takes
+  // the leaver's place, so unloading thousands of props stays linear.
+  const size_t at = collider->registryIndex_;
+  if (at >= colliders_.size() || colliders_[at] != collider) return;
+  colliders_[at] = colliders_.back();
+  colliders_[at]->registryIndex_ = at;
+  colliders_.pop_back();
+  collider->registryIndex_ = ~size_t{0};
 }
 
 void PhysicsWorld::SyncPoses() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,8 +20,10 @@ class PrefsDatabase;
 // process. A key holds one value of one type; reading it as another type gives the default, and
 // writing another type replaces it. Every write is committed to the file before it returns.
 //
-// Reads come from memory, so they are cheap enough for any frame. One store owns its file: a
-// second process writing the same file meanwhile is not seen until the next Open.
+// Reads come from memory, so they are cheap enough for any frame. Two copies of the game may
+// share one folder: each write replaces only its own keys, counters go through AddInt (the file's
+// value plus one, in one transaction), and a write waits a moment while the other copy holds the
+// lock. Other values a second process writes meanwhile are not seen until the next Open.
 class PreferenceStore {
  public:
   enum class ValueType { Int, Float, String };
@@ -53,16 +56,29 @@ class PreferenceStore {
   float GetFloat(std::string_view key, float defaultValue) const;
   std::string GetString(std::string_view key, std::string_view defaultValue) const;
 
-  // Store `value` under `key`, replacing whatever the key held. When the file can't take the
-  // write (disk full, folder gone), the value still holds for this session, the error handler
-  // gets one line, and the next successful write saves it too. A NaN float is kept for the
-  // session only: the file can't hold one.
-  void SetInt(std::string_view key, int32_t value);
-  void SetFloat(std::string_view key, float value);
-  void SetString(std::string_view key, std::string_view value);
+  // Store `value` under `key`, replacing whatever the key held; true once the file has it. When
+  // the file can't take the write (disk full, folder gone, locked too long), the value still
+  // holds for this session, the error handler gets one line — once, until writes work again —
+  // and the next successful write or Flush saves it too. A NaN float is kept for the session
+  // only: the file can't hold one.
+  bool SetInt(std::string_view key, int32_t value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+  // Adds `delta` to the integer under `key` as the file holds it now (0 when missing or of
+  // another type) and returns the sum, so that two games counting on one folder lose nothing.
+  // When the file can't be written the addition is kept and made by a later write or Flush.
+  int32_t AddInt(std::string_view key, int32_t delta);
 
   bool HasKey(std::string_view key) const;
-  void DeleteKey(std::string_view key);
+  bool DeleteKey(std::string_view key);
+
+  // Writes whatever earlier writes could not, opening the file again when the store fell back to
+  // memory at Open. True when nothing is left unsaved. Called before the game exits.
+  bool Flush();
+  // True while some value of this session is not in the file.
+  bool HasUnsavedChanges() const;
+  // Why the latest write failed (empty after a successful one).
+  const std::string& LastError() const;
 
   // Every entry, sorted by key (byte order of the UTF-8 text).
   std::vector<Entry> List() const;
@@ -81,13 +97,21 @@ class PreferenceStore {
   void OpenFile(std::vector<std::string>& errors);
   void LoadReadOnly();
   bool MoveFileAside(const std::string& why, std::vector<std::string>& errors);
-  void Set(std::string_view key, PrefValue value);
-  void Save(std::string_view key);
+  bool Set(std::string_view key, PrefValue value);
+  bool Save(std::string_view key);
+  bool CommitOrTell(std::string_view key);
+  bool CommitPending();
+  bool Reconnect();
   void Report(const std::string& line) const;
 
   PrefMap values_;
   // Keys whose latest value the file does not have yet because a commit failed.
   std::set<std::string, std::less<>> unsaved_;
+  // Additions the file has not counted yet; values_ already includes them.
+  std::map<std::string, int32_t, std::less<>> unsavedAdds_;
+  std::string lastError_;
+  // The player has been told that progress is in memory; said again only after a recovery.
+  bool toldInMemory_ = false;
   std::unique_ptr<PrefsDatabase> db_;
   std::filesystem::path filePath_;
   std::function<void(const std::string&)> errorHandler_;

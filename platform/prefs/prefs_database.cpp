@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -14,8 +15,9 @@ constexpr int32_t kApplicationId = 0x5351414C;
 constexpr int32_t kFormatVersion = 1;
 // Columns of the table as pragma_table_xinfo reports them: name, type, not-null, primary key.
 constexpr const char* kExpectedShape = "key TEXT 1 1, value ANY 1 0";
-// Another copy of the game may hold the lock for a moment; waiting longer would stall a frame.
-constexpr int kBusyTimeoutMs = 250;
+// Another copy of the game on the same folder holds the lock only for the few milliseconds of a
+// commit; waiting this long rides out a slow disk before the write counts as failed.
+constexpr int kBusyTimeoutMs = 1500;
 
 PrefsDatabase::OpenStatus StatusOf(int rc) {
   const int primary = rc & 0xff;
@@ -59,6 +61,7 @@ PrefsDatabase::PrefsDatabase(sqlite3* db) : db_(db) {}
 PrefsDatabase::~PrefsDatabase() {
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
+  sqlite3_finalize(read_);
   sqlite3_close_v2(db_);
 }
 
@@ -93,13 +96,22 @@ PrefsDatabase::OpenStatus PrefsDatabase::Start(const std::filesystem::path& file
   const char* setup =
       readOnly ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE";
   if (int rc = Exec(setup, reason); rc != SQLITE_OK) return StatusOf(rc);
+  // The check, the creation of a new file's table and the first read see one state of the file:
+  // a second copy of the game creating the store at this moment is either done or not started,
+  // never half way (which would look like a database of another kind).
+  if (int rc = Exec(readOnly ? "BEGIN" : "BEGIN IMMEDIATE", reason); rc != SQLITE_OK) {
+    return StatusOf(rc);
+  }
   bool notAStore = false;
-  if (int rc = CheckFile(file, reason, notAStore); rc != SQLITE_OK || notAStore) {
+  int rc = CheckFile(file, reason, notAStore);
+  if (rc == SQLITE_OK && !notAStore) rc = ReadAll(values, reason);
+  if (rc == SQLITE_OK && !notAStore) rc = Exec("COMMIT", reason);
+  if (rc != SQLITE_OK || notAStore) {
+    RollBack();
     return notAStore ? OpenStatus::NotAStore : StatusOf(rc);
   }
-  if (int rc = ReadAll(values, reason); rc != SQLITE_OK) return StatusOf(rc);
   if (!readOnly) {
-    if (int rc = PrepareWrites(reason); rc != SQLITE_OK) return StatusOf(rc);
+    if (int prepared = PrepareWrites(reason); prepared != SQLITE_OK) return StatusOf(prepared);
   }
   return OpenStatus::Ok;
 }
@@ -163,11 +175,10 @@ int PrefsDatabase::CheckShape(const std::filesystem::path& file, int64_t applica
 int PrefsDatabase::CreateTable(std::string& reason) {
   // STRICT with ANY keeps each value's own SQLite type, which is how a row records its type.
   return Exec(
-      "BEGIN IMMEDIATE;"
       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID;"
       "PRAGMA application_id=" +
           std::to_string(kApplicationId) +
-          "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT;",
+          "; PRAGMA user_version=" + std::to_string(kFormatVersion),
       reason);
 }
 
@@ -191,30 +202,64 @@ int PrefsDatabase::PrepareWrites(std::string& reason) {
       rc != SQLITE_OK) {
     return rc;
   }
-  return Prepare("DELETE FROM prefs WHERE key = ?1", erase_, reason);
+  if (int rc = Prepare("DELETE FROM prefs WHERE key = ?1", erase_, reason); rc != SQLITE_OK) {
+    return rc;
+  }
+  return Prepare("SELECT value FROM prefs WHERE key = ?1", read_, reason);
 }
 
-bool PrefsDatabase::Commit(const PrefMap& values, const std::set<std::string, std::less<>>& keys,
-                           std::string& reason) {
-  if (!upsert_ || !erase_) {
+bool PrefsDatabase::Commit(const PrefMap& values, const KeySet& keys, const Additions& adds,
+                           PrefMap& sums, std::string& reason) {
+  if (!upsert_ || !erase_ || !read_) {
     reason = "the file is open read-only";
     return false;
   }
   if (Exec("BEGIN IMMEDIATE", reason) != SQLITE_OK) return false;
   bool ok = true;
   for (const std::string& key : keys) {
-    if (!WriteOne(values, key, reason)) {
-      ok = false;
-      break;
-    }
+    if (!(ok = WriteOne(values, key, reason))) break;
   }
-  if (ok && Exec("COMMIT", reason) == SQLITE_OK) return true;
-  // A failed statement may already have ended the transaction; only roll back an open one.
-  if (!sqlite3_get_autocommit(db_)) {
-    std::string ignored;
-    Exec("ROLLBACK", ignored);
+  PrefMap newSums;
+  for (auto it = adds.begin(); ok && it != adds.end(); ++it) {
+    ok = AddOne(it->first, it->second, newSums, reason);
   }
+  if (ok && Exec("COMMIT", reason) == SQLITE_OK) {
+    for (auto& [key, sum] : newSums) sums.insert_or_assign(key, std::move(sum));
+    return true;
+  }
+  RollBack();
   return false;
+}
+
+// A failed statement may already have ended the transaction; only roll back an open one.
+void PrefsDatabase::RollBack() {
+  if (sqlite3_get_autocommit(db_)) return;
+  std::string ignored;
+  Exec("ROLLBACK", ignored);
+}
+
+bool PrefsDatabase::AddOne(const std::string& key, int32_t delta, PrefMap& sums,
+                           std::string& reason) {
+  sqlite3_reset(read_);
+  sqlite3_bind_text(read_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(read_);
+  int64_t current = 0;
+  if (rc == SQLITE_ROW && sqlite3_column_type(read_, 0) == SQLITE_INTEGER) {
+    current = sqlite3_column_int64(read_, 0);
+  }
+  sqlite3_reset(read_);
+  sqlite3_clear_bindings(read_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    reason = LastError();
+    return false;
+  }
+  // A counter stops at the ends of its range rather than wrapping round.
+  const int64_t sum = std::clamp<int64_t>(current + delta, std::numeric_limits<int32_t>::min(),
+                                          std::numeric_limits<int32_t>::max());
+  PrefMap one{{key, static_cast<int32_t>(sum)}};
+  if (!WriteOne(one, key, reason)) return false;
+  sums.insert_or_assign(key, static_cast<int32_t>(sum));
+  return true;
 }
 
 bool PrefsDatabase::WriteOne(const PrefMap& values, const std::string& key, std::string& reason) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,9 +39,15 @@ class PrefsDatabase {
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;
   ~PrefsDatabase();
 
-  // Writes, in one durable transaction, each of `keys` as it stands in `values`: present keys
-  // are stored, absent ones deleted. On failure nothing is changed and `reason` says why.
-  bool Commit(const PrefMap& values, const std::set<std::string, std::less<>>& keys,
+  using KeySet = std::set<std::string, std::less<>>;
+  using Additions = std::map<std::string, int32_t, std::less<>>;
+
+  // Writes, in one durable transaction, each of `keys` as it stands in `values` (present keys
+  // are stored, absent ones deleted), then adds each of `adds` to the integer the file holds
+  // under its key (a missing or non-integer value counts as 0), putting the sums in `sums`.
+  // The read and the write of a sum are one transaction, so two processes adding to one key
+  // both count. On failure nothing is changed and `reason` says why.
+  bool Commit(const PrefMap& values, const KeySet& keys, const Additions& adds, PrefMap& sums,
               std::string& reason);
 
  private:
@@ -54,6 +61,8 @@ class PrefsDatabase {
   int ReadAll(PrefMap& values, std::string& reason);
   int PrepareWrites(std::string& reason);
   bool WriteOne(const PrefMap& values, const std::string& key, std::string& reason);
+  bool AddOne(const std::string& key, int32_t delta, PrefMap& sums, std::string& reason);
+  void RollBack();
   // These return the SQLite result code and put SQLite's message in `reason` on failure.
   int Exec(const std::string& sql, std::string& reason);
   int Prepare(const char* sql, sqlite3_stmt*& statement, std::string& reason);
@@ -64,6 +73,7 @@ class PrefsDatabase {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
 };
 
 }  // namespace squall

@@ -5,6 +5,7 @@ namespace squall {
 void DrawList::Clear() {
   meshes.clear();
   particles.clear();
+  particleEffects.clear();
   blobShadows.clear();
   texts.clear();
   ui.clear();

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/fx/particle_motion.h"
 #include "platform/render/sprite_id.h"
 #include "platform/render/text_align.h"
 #include "platform/render/view_camera.h"
@@ -79,6 +80,17 @@ struct ParticleBatch {
     batch.sprite = sprite;
     return batch;
   }
+};
+
+// One particle effect drawn where it stands: its live births and the closed form's constants
+// (particle_motion.h); the GPU works out every particle's place, size and fade. The births are
+// read in place: they must stay alive until Draw returns.
+struct ParticleEffect {
+  ParticleParams params{};
+  std::span<const ParticleBirth> births;
+  double clock = 0;                  // the emitter's clock, that births' ages are read against
+  SpriteId sprite = SpriteId::None;  // None: the built-in "soft" blob
+  bool additive = false;
 };
 
 // A soft dark disc on the ground under something that casts no mesh shadow (a tornado), or
@@ -160,6 +172,7 @@ struct DrawList {
 
   std::vector<MeshInstance> meshes;
   std::vector<ParticleBatch> particles;
+  std::vector<ParticleEffect> particleEffects;
   std::vector<BlobShadow> blobShadows;
   std::vector<WorldText> texts;
   std::vector<UiElement> ui;

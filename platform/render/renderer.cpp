@@ -153,7 +153,7 @@ void Renderer::Impl::Build(const DrawList& list, const FrameUniforms& frame, boo
   const Frustum view = Frustum::FromMatrix(frame.viewProjection);
   const Frustum light = Frustum::FromMatrix(frame.lightViewProjection);
   meshPass.Build(list.meshes, view, shadows ? &light : nullptr, stats);
-  particlePass.Build(list.particles, *sprites, list.camera, stats);
+  particlePass.Build(list, *sprites, stats);
   quads->Clear();
   const glm::vec2 viewport{framebufferSize};
   blobs = Range([&] {

@@ -43,6 +43,10 @@ void Component::StopAllRoutines() {
   if (Engine* e = Engine::Current()) e->StopAllRoutines(this);
 }
 
+void Component::WakeRoutines() {
+  if (Engine* e = Engine::Current()) e->WakeRoutines(this);
+}
+
 void Component::Invoke(std::string name, float delaySeconds, std::function<void()> action) {
   Engine::Current()->Invoke(this, std::move(name), delaySeconds, std::move(action));
 }

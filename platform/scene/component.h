@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scene/event.h"
 #include "platform/scene/object.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
@@ -45,10 +46,19 @@ class Component : public Object {
   RoutineId StartRoutine(Routine routine);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
+  // Wakes this component's routines sleeping in `co_await Dormant{}`.
+  void WakeRoutines();
 
   // Calls `action` once, `delaySeconds` of game time from now (a scheduled call named `name`).
   void Invoke(std::string name, float delaySeconds, std::function<void()> action);
   void CancelInvoke(std::string_view name);
+
+  // Subscribes to `event` on this component's behalf: the listener stops when the component is
+  // destroyed, so it may capture `this`.
+  template <class... Args, class F>
+  void Listen(Event<Args...>& event, F&& listener) {
+    event.AddListener(*this, typename Event<Args...>::Listener(std::forward<F>(listener)));
+  }
 
   const ComponentType& type() const { return *type_; }
 
@@ -74,6 +84,7 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool registered_ = false;  // known to the engine's frame lists
   int liveRoutines_ = 0;
+  int dormantRoutines_ = 0;  // of the live ones, those parked away from the frame's list
 };
 
 }  // namespace squall

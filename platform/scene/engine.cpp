@@ -38,6 +38,8 @@ Engine::~Engine() {
     if (slot.handle) slot.handle.destroy();
   }
   routines_.clear();
+  for (auto& [owner, slot] : dormant_) slot.handle.destroy();
+  dormant_.clear();
   CurrentEngine() = previous_;
 }
 
@@ -87,6 +89,7 @@ void Engine::RunFrame(float deltaTime) {
   phase_ = FramePhase::Destroy;
   DestroyMarked();
   SweepRoutines();
+  ParkDormant();
 
   // 9. A requested scene load, then the scene-loaded notification.
   phase_ = FramePhase::SceneLoad;
@@ -180,9 +183,16 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
 
 void Engine::Resume(size_t index) {
   Routine::Handle handle = routines_[index].handle;
+  const uint64_t id = routines_[index].id;
   routines_[index].running = true;
   handle.resume();
-  // The slot vector may have grown while the routine ran.
+  // The slot vector may have grown while the routine ran, or taken a woken slot in before it.
+  if (routines_[index].id != id) {
+    index = static_cast<size_t>(
+        std::lower_bound(routines_.begin(), routines_.end(), id,
+                         [](const RoutineSlot& s, uint64_t v) { return s.id < v; }) -
+        routines_.begin());
+  }
   RoutineSlot& slot = routines_[index];
   slot.running = false;
   ParkAfterResume(slot);
@@ -208,6 +218,9 @@ void Engine::ParkAfterResume(RoutineSlot& slot) {
       // Asked for during the end-of-frame phase itself, it means the end of the next frame.
       slot.wakeFrame = phase_ >= FramePhase::EndOfFrame ? frameCount_ + 1 : frameCount_;
       break;
+    case WaitKind::Dormant:
+      dormantPending_ = true;  // leaves the list at the end of the frame
+      break;
     case WaitKind::None:
       slot.cancelled = true;  // finished by an exception
       break;
@@ -215,14 +228,68 @@ void Engine::ParkAfterResume(RoutineSlot& slot) {
 }
 
 void Engine::ResumeRoutines(bool endOfFrame) {
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    const RoutineSlot& slot = routines_[i];
+  for (resumeCursor_ = 0; resumeCursor_ < routines_.size(); ++resumeCursor_) {
+    const RoutineSlot& slot = routines_[resumeCursor_];
     if (slot.cancelled || slot.running || slot.wakeFrame > frameCount_) continue;
     const bool due =
         endOfFrame ? slot.wait == WaitKind::EndOfFrame
                    : (slot.wait == WaitKind::NextFrame ||
                       (slot.wait == WaitKind::Seconds && time_ + kTimeSlack >= slot.wakeTime));
-    if (due) Resume(i);
+    if (due) Resume(resumeCursor_);
+  }
+  resumeCursor_ = routines_.size();
+}
+
+void Engine::ParkDormant() {
+  if (!dormantPending_) return;
+  dormantPending_ = false;
+  for (RoutineSlot& slot : routines_) {
+    if (slot.wait != WaitKind::Dormant || slot.cancelled || slot.running) continue;
+    if (auto* owner = static_cast<Component*>(Object::Lookup(slot.owner))) {
+      ++owner->dormantRoutines_;
+    }
+    dormant_.emplace(slot.owner.index, slot);
+    slot.handle = {};
+  }
+  std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+  resumeCursor_ = routines_.size();
+}
+
+void Engine::Unpark(RoutineSlot slot) {
+  auto at = std::lower_bound(routines_.begin(), routines_.end(), slot.id,
+                             [](const RoutineSlot& s, uint64_t v) { return s.id < v; });
+  const auto index = static_cast<size_t>(at - routines_.begin());
+  // A place already passed in this resume walk waits for the next frame, as it would have.
+  if (index <= resumeCursor_ && resumeCursor_ < routines_.size()) ++resumeCursor_;
+  routines_.insert(at, slot);
+}
+
+void Engine::WakeRoutines(Component* owner) {
+  if (owner->liveRoutines_ == 0) return;
+  // Woken now, a routine resumes at the end of this frame (or of the next, if its place in
+  // this frame's end-of-frame walk is already behind).
+  const uint64_t wakeFrame =
+      phase_ == FramePhase::Idle || phase_ >= FramePhase::Destroy ? frameCount_ + 1 : frameCount_;
+  if (dormantPending_) {
+    for (RoutineSlot& slot : routines_) {
+      if (slot.owner != owner->objectId() || slot.wait != WaitKind::Dormant) continue;
+      slot.wait = WaitKind::EndOfFrame;
+      slot.wakeFrame = wakeFrame;
+    }
+  }
+  if (owner->dormantRoutines_ == 0) return;
+  auto [first, last] = dormant_.equal_range(owner->objectId().index);
+  for (auto it = first; it != last;) {
+    if (it->second.owner != owner->objectId()) {
+      ++it;
+      continue;
+    }
+    RoutineSlot slot = it->second;
+    it = dormant_.erase(it);
+    --owner->dormantRoutines_;
+    slot.wait = WaitKind::EndOfFrame;
+    slot.wakeFrame = wakeFrame;
+    Unpark(slot);
   }
 }
 
@@ -234,6 +301,21 @@ void Engine::StopRoutine(Component* owner, RoutineId id) {
 
 void Engine::StopAllRoutines(Component* owner) {
   if (owner->liveRoutines_ == 0) return;
+  // Dormant ones are not running: their frames go at once, without a walk of the list.
+  if (owner->dormantRoutines_ > 0) {
+    auto [first, last] = dormant_.equal_range(owner->objectId().index);
+    for (auto it = first; it != last;) {
+      if (it->second.owner != owner->objectId()) {
+        ++it;
+        continue;
+      }
+      it->second.handle.destroy();
+      it = dormant_.erase(it);
+      --owner->dormantRoutines_;
+      --owner->liveRoutines_;
+    }
+  }
+  if (owner->liveRoutines_ == owner->dormantRoutines_) return;
   for (RoutineSlot& slot : routines_) {
     if (slot.owner == owner->objectId()) slot.cancelled = true;
   }
@@ -253,7 +335,7 @@ void Engine::SweepRoutines() {
 }
 
 size_t Engine::liveRoutineCount() const {
-  size_t n = 0;
+  size_t n = dormant_.size();
   for (const RoutineSlot& slot : routines_) n += slot.cancelled ? 0 : 1;
   return n;
 }
@@ -291,7 +373,10 @@ void Engine::RunScheduledCalls() {
 
 void Engine::MarkForDestroy(GameObject* object) {
   if (object->destroyPending_) return;
-  std::vector<GameObject*> stack{object};
+  // The walk's stack is kept between calls: destroying a prop every few frames allocates nothing.
+  std::vector<GameObject*>& stack = markStack_;
+  stack.clear();
+  stack.push_back(object);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -309,16 +394,27 @@ void Engine::MarkForDestroy(Component* component) {
 }
 
 void Engine::TearDown(GameObject* object) {
-  // Children first go through their hooks too; the subtree is already marked.
+  // Children first go through their hooks too; the subtree is already marked. The hooks may
+  // re-parent, deactivate or destroy: the children are walked as they were when the teardown of
+  // this object began, and each hook runs at most once per component however often an object is
+  // reached.
   for (auto& c : object->components_) {
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;
       c->OnDisable();
     }
   }
-  for (Transform* child : object->transform_->children()) TearDown(child->gameObject());
+  if (object->transform_->childCount() > 0) {
+    std::vector<GameObject*> children;
+    children.reserve(object->transform_->children().size());
+    for (Transform* child : object->transform_->children()) children.push_back(child->gameObject());
+    for (GameObject* child : children) TearDown(child);
+  }
   for (auto& c : object->components_) {
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) {
+      c->awoken_ = false;
+      c->OnDestroy();
+    }
     StopAllRoutines(c.get());
     CancelInvoke(c.get(), {});
   }
@@ -328,9 +424,12 @@ void Engine::DestroyMarked() {
   if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
   // Hooks may destroy more; keep going until nothing new is marked.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<GameObject*> objects;
+    // Swapped with kept lists, so the queues keep their storage from frame to frame.
+    std::vector<GameObject*>& objects = destroying_;
+    std::vector<Component*>& components = destroyingComponents_;
+    objects.clear();
+    components.clear();
     objects.swap(destroyQueue_);
-    std::vector<Component*> components;
     components.swap(componentDestroyQueue_);
     for (Component* c : components) {
       if (c->gameObject_->destroyPending_) continue;  // goes with its object
@@ -359,6 +458,8 @@ void Engine::DestroyMarked() {
       auto& list = c->gameObject_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
+    objects.clear();
+    components.clear();
   }
   // Only now: an object destroyed by a hook above is marked but not yet torn down until the
   // loop has come round to it.

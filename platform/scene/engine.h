@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/event.h"
@@ -79,6 +80,7 @@ class Engine {
   RoutineId StartRoutine(Component* owner, Routine routine);
   void StopRoutine(Component* owner, RoutineId id);
   void StopAllRoutines(Component* owner);
+  void WakeRoutines(Component* owner);
   void Invoke(Component* owner, std::string name, float delay, std::function<void()> action);
   void CancelInvoke(Component* owner, std::string_view name);
   size_t liveRoutineCount() const;
@@ -111,6 +113,8 @@ class Engine {
   void DestroyMarked();
   void LoadRequestedScene();
   void Resume(size_t slotIndex);
+  void ParkDormant();
+  void Unpark(RoutineSlot slot);
   void ParkAfterResume(RoutineSlot& slot);
   void SweepRoutines();
   void TearDown(GameObject* object);
@@ -130,10 +134,18 @@ class Engine {
   std::vector<Component*> updateList_;
   std::vector<Component*> endOfFrameList_;
   std::vector<GameObject*> destroyQueue_;
+  std::vector<GameObject*> markStack_;
+  std::vector<GameObject*> destroying_;
+  std::vector<Component*> destroyingComponents_;
   std::vector<Component*> componentDestroyQueue_;
+  // Routines in the order they were started (ascending id), which is the order they resume in.
   std::vector<RoutineSlot> routines_;
+  // Dormant routines, out of the frame's way, by owner (ObjectId index); they return to
+  // routines_ at their place when woken or stopped.
+  std::unordered_multimap<uint32_t, RoutineSlot> dormant_;
+  size_t resumeCursor_ = 0;      // the slot being resumed, kept right when a woken one is put back
+  bool dormantPending_ = false;  // some slot in routines_ went dormant this frame
   std::vector<ScheduledCall> scheduled_;
-  bool listsDirty_ = false;
 
   SceneFactory sceneFactory_;
   std::optional<std::string> requestedScene_;

@@ -14,8 +14,13 @@ struct Seconds {
   float seconds;
 };
 struct EndOfFrame {};
+// Sleeps, costing nothing per frame, until the owner's WakeRoutines; then resumes at the end of
+// that frame as an EndOfFrame wait would (woken during the end of the frame, at its place in
+// the order routines were started: in this frame if that place is still to come, else in the
+// next). For routines that wait on something rare, such as a prop waiting to be captured.
+struct Dormant {};
 
-enum class WaitKind : uint8_t { None, NextFrame, Seconds, EndOfFrame };
+enum class WaitKind : uint8_t { None, NextFrame, Seconds, EndOfFrame, Dormant };
 
 struct RoutineId {
   uint64_t value = 0;
@@ -55,6 +60,10 @@ class Routine {
     }
     std::suspend_always await_transform(EndOfFrame) {
       wait = WaitKind::EndOfFrame;
+      return {};
+    }
+    std::suspend_always await_transform(Dormant) {
+      wait = WaitKind::Dormant;
       return {};
     }
   };

@@ -54,8 +54,12 @@ float Canvas::scaleFactor() const {
 UiLayout Canvas::RootLayout() const {
   UiLayout layout;
   layout.scaleFactor = scaleFactor();
-  layout.rect = {0.0f, 0.0f, static_cast<float>(Screen::width()) / layout.scaleFactor,
-                 static_cast<float>(Screen::height()) / layout.scaleFactor};
+  // A banner's strip is not the interface's to use.
+  const float bottom = Screen::reservedBottom();
+  const float usable = static_cast<float>(Screen::height()) - bottom - Screen::reservedTop();
+  layout.rect = {0.0f, bottom / layout.scaleFactor,
+                 static_cast<float>(Screen::width()) / layout.scaleFactor,
+                 std::max(usable, 0.0f) / layout.scaleFactor};
   layout.toScreen = glm::mat3(1.0f);
   layout.toScreen[0][0] = layout.scaleFactor;
   layout.toScreen[1][1] = layout.scaleFactor;

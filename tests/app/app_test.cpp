@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
@@ -34,12 +36,12 @@ class AppRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult Run(const std::string& args, bool offscreen = true) {
-    // The data folder goes last: `squall prefs ...` must start with its command word.
-    const std::string command =
-        std::string(offscreen ? "SDL_VIDEODRIVER=offscreen "
-                              : "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
-        SQUALL_BINARY + " " + args + " --data-dir " + (dir_ / "data").string() + " 2>&1";
+  // `environment`: the words in front of the binary, offscreen rendering by default.
+  RunResult Run(const std::string& args,
+                const std::string& environment = "SDL_VIDEODRIVER=offscreen") {
+    // The data folder goes last, to show it may follow the prefs words.
+    const std::string command = shellPrefix_ + environment + " " + SQUALL_BINARY + " " + args +
+                                " --data-dir " + (dir_ / "data").string() + " 2>&1";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -68,6 +70,7 @@ class AppRun : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string shellPrefix_;  // shell words run before the binary (limits, traps)
 };
 
 const nlohmann::json* FindObject(const nlohmann::json& report, const std::string& path) {
@@ -114,6 +117,7 @@ TEST_F(AppRun, BadInputStopsWithOneClearMessage) {
   for (const auto& [file, content] : scenes) Write(file, content);
   Write("bad.script", "at 1 click Canvas/Button\nat two quit\n");
   Write("unknown.script", "at 1 dance\n");
+  Write("key.script", "at 1 key-down Enter\n");
   const std::string d = dir_.string() + "/";
   const BadRun cases[] = {
       {"unknown option", "--headless --bogus", 2, "unknown option '--bogus'"},
@@ -134,6 +138,13 @@ TEST_F(AppRun, BadInputStopsWithOneClearMessage) {
        "value.json: /objects/0/components/0/fieldOfView: expected a number"},
       {"missing scene", "--headless --scene Nowhere", 3, "scene 'Nowhere' does not exist"},
       {"unsafe scene name", "--headless --scene ../etc", 3, "scene name '../etc' is not valid"},
+      {"game option with prefs", "--headless prefs list", 2, "only --data-dir goes with prefs"},
+      {"folder as scene file", "--headless --scene-file " + d, 3, "is a folder, not a file"},
+      {"folder as script", "--headless --script " + d, 2, "is a folder, not a file"},
+      {"device as scene file", "--headless --scene-file /dev/zero", 3, "not a regular file"},
+      {"device as script", "--headless --script /dev/zero", 2, "not a regular file"},
+      {"script key", "--headless --script " + d + "key.script", 2,
+       "key.script:1: unknown key 'Enter'"},
   };
   for (const BadRun& c : cases) {
     const RunResult r = Run(c.args);
@@ -186,6 +197,61 @@ TEST_F(AppRun, PrefsToolsRoundTripAndReport) {
   EXPECT_EQ(ReadJson("r.json")["prefs"]["PlayerNamer"], "Вася");
 }
 
+// What keeps a value from reaching the file, set up before `prefs set` runs.
+struct UnsavableStore {
+  const char* name;
+  std::function<void(const fs::path& data, std::string& shellPrefix)> setUp;
+  const char* reason;
+};
+
+// A store locked by another process for the whole run, as a game stuck in a commit would hold it.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  }
+  ~HeldLock() {
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(AppRun, PrefsSetSaysWhenTheValueWasNotStored) {
+  const UnsavableStore cases[] = {
+      {"data folder is a file",
+       [](const fs::path& data, std::string&) { std::ofstream(data) << "a file"; },
+       "cannot create folder"},
+      // A file size limit fails writes as a full disk does; the signal would kill the run.
+      {"disk full",
+       [](const fs::path&, std::string& prefix) { prefix = "trap '' XFSZ; ulimit -f 1; "; },
+       "disk"},
+  };
+  for (const UnsavableStore& c : cases) {
+    fs::remove_all(dir_ / "data");
+    shellPrefix_.clear();
+    c.setUp(dir_ / "data", shellPrefix_);
+    const RunResult r = Run("prefs set GameCount 7 --type int");
+    EXPECT_EQ(r.exitCode, 3) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find("not saved"), std::string::npos) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.name << "\n" << r.output;
+    EXPECT_EQ(r.output.find("Ключ создан"), std::string::npos) << c.name << "\n" << r.output;
+  }
+  shellPrefix_.clear();
+  fs::remove_all(dir_ / "data");
+  ASSERT_EQ(Run("prefs set GameCount 7 --type int").exitCode, 0);
+  HeldLock lock(dir_ / "data" / "prefs.db");
+  const RunResult locked = Run("prefs set GameCount 8 --type int");
+  EXPECT_EQ(locked.exitCode, 3) << locked.output;
+  EXPECT_NE(locked.output.find("locked"), std::string::npos) << locked.output;
+  EXPECT_EQ(locked.output.find("Ключ создан"), std::string::npos) << locked.output;
+}
+
 TEST_F(AppRun, BrokenStoreIsMovedAsideAndTheGameRuns) {
   fs::create_directories(dir_ / "data");
   std::ofstream(dir_ / "data" / "prefs.db") << "this is not a database, just bytes";
@@ -223,12 +289,59 @@ TEST_F(AppRun, OffscreenWindowWritesTheScreenshotAndRendererStats) {
 }
 
 TEST_F(AppRun, NoDisplayIsAClearMessage) {
-  const RunResult r = Run("--scene-file " + Fixture("small.json") + " --frames 1", false);
-  // With no display and no offscreen driver the game says so and how to run without one.
-  if (r.exitCode == 0) GTEST_SKIP() << "a display is available here";
-  EXPECT_EQ(r.exitCode, 4) << r.output;
-  EXPECT_NE(r.output.find("can't open a window"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  // With no display the game says so and how to run without one — also when SDL, left to
+  // choose, falls back to a driver that shows nothing, which would run an invisible match.
+  const char* const environments[] = {
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+  };
+  for (const char* environment : environments) {
+    const RunResult r = Run("--scene-file " + Fixture("small.json"), environment);
+    EXPECT_EQ(r.exitCode, 4) << environment << "\n" << r.output;
+    EXPECT_NE(r.output.find("can't open a window"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(AppRun, ScreenshotOfAFrameEndsTheRun) {
+  const std::string shot = (dir_ / "shot.png").string();
+  const RunResult r =
+      Run("--scene-file " + Fixture("small.json") + " --width 160 --height 100" + " --screenshot " +
+          shot + " --screenshot-frame 5 --report " + (dir_ / "r.json").string());
+  if (r.exitCode == 4) GTEST_SKIP() << "no GL ES 3 here: " << r.output;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_EQ(ReadJson("r.json")["frame"], 5);
+}
+
+TEST_F(AppRun, HelpListsEveryOption) {
+  const RunResult r = Run("--help");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* option : {"--headless",
+                             "--scene ",
+                             "--scene-file",
+                             "--assets",
+                             "--data-dir",
+                             "--seed",
+                             "--dt",
+                             "--frames",
+                             "--seconds",
+                             "--script",
+                             "--report",
+                             "--lang",
+                             "--board",
+                             "--autoplay",
+                             "--screenshot ",
+                             "--screenshot-frame",
+                             "--width",
+                             "--height",
+                             "--quiet",
+                             "--verbose",
+                             "[--data-dir DIR] prefs list",
+                             "default Menu"}) {
+    EXPECT_NE(r.output.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(OptionsParse, TableOfGoodLines) {
@@ -244,6 +357,12 @@ TEST(OptionsParse, TableOfGoodLines) {
        [](const Options& o) { return *o.seconds == 130.0 && o.autoplay && *o.lang == "ru"; }},
       {{"squall", "prefs", "list", "--data-dir", "/tmp/x"},
        [](const Options& o) { return o.prefsCommand.size() == 2 && o.dataDir == "/tmp/x"; }},
+      {{"squall", "--data-dir", "/tmp/x", "prefs", "list"},
+       [](const Options& o) { return o.prefsCommand.size() == 2 && o.dataDir == "/tmp/x"; }},
+      {{"squall", "prefs", "--data-dir", "/tmp/x", "get", "GameCount", "--type", "int"},
+       [](const Options& o) { return o.prefsCommand.size() == 5 && o.dataDir == "/tmp/x"; }},
+      {{"squall", "--assets", "/tmp/a", "--scene", "prefs"},
+       [](const Options& o) { return o.assetDir == "/tmp/a" && o.scene == "prefs"; }},
   };
   for (const Case& c : cases) {
     const ParseResult r =
@@ -266,7 +385,15 @@ TEST(ScriptParse, FrameAndTimeLinesAndErrors) {
       {"click X\n", "s:1: a line starts with 'at SECONDS'"},
       {"at frame x quit\n", "s:1: expected a frame number"},
       {"at 1 down 10\n", "s:1: usage: at TIME down X Y"},
-      {"at 1 axis Horizontal fast\n", "s:1: axis value must be a number or 'off'"},
+      {"at 1 axis Horizontal fast\n", "s:1: axis value must be a number from -1 to 1"},
+      {"at 1 axis Horizontal 2\n", "s:1: axis value must be a number from -1 to 1"},
+      {"at 1 axis Sideways 1\n", "s:1: unknown axis 'Sideways'"},
+      {"at 1 key-down Enter\n", "s:1: unknown key 'Enter'"},
+      {"at 1 key-up r\n", "s:1: unknown key 'r'"},
+      {"at 0 down 1e39 5\n", "s:1: pointer coordinates must be numbers a float can hold"},
+      {"at 0 drag 1e-50 5\n", "s:1: pointer coordinates must be numbers a float can hold"},
+      {"at frame 18446744073709551616 quit\n", "s:1: expected a frame number"},
+      {"at frame -1 quit\n", "s:1: expected a frame number"},
       {"at 1 quit now\n", "s:1: usage: at TIME quit"},
   };
   for (const auto& [text, message] : bad) {

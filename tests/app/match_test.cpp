@@ -48,16 +48,47 @@ nlohmann::json Read(const std::string& path) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
+// The sanitizers make a frame some twenty times dearer, so there the match is a shorter one of
+// the same arena; the normal build plays the full two minutes.
+struct MatchPlan {
+  int clockSeconds;  // the arena's clock at the start; 0 keeps the scene's two minutes
+  int endsAt;        // game time when the results show
+  int minLevel;      // the level autoplay reaches by then
+};
+#ifdef SQUALL_SANITIZED
+constexpr MatchPlan kPlan{60, 60, 2};
+#else
+constexpr MatchPlan kPlan{0, 118, 4};
+#endif
+
+// The arena as shipped, or with its clock set to the plan's.
+std::string ArenaScene(const TempDir& dir) {
+  const std::string shipped = std::string(SQUALL_SOURCE_DIR) + "/scenes/Arena.json";
+  if (kPlan.clockSeconds == 0) return shipped;
+  std::ifstream in(shipped);
+  nlohmann::json scene = nlohmann::json::parse(in);
+  for (auto& object : scene["objects"]) {
+    for (auto& component : object["components"]) {
+      if (component["type"] != "GameManager") continue;
+      component["timerMinuts"] = 0;
+      component["timerSeconds"] = kPlan.clockSeconds;
+    }
+  }
+  const std::string file = dir.File("Arena.json");
+  std::ofstream(file) << scene.dump();
+  return file;
+}
+
 int RunMatch(const TempDir& dir, const std::string& boardUrl) {
   std::ofstream(dir.File("open-global.script"))
-      << "at 122 click Canvas/ComplitePanel/GlobalButton\n"
-      << "at 123 report " << dir.File("global.json") << "\n";
-  const std::string command = std::string(SQUALL_BINARY) +
-                              " --headless --scene Arena --autoplay --seconds 124 --dt 0.0166"
-                              " --seed 1 --quiet --board " +
-                              boardUrl + " --script " + dir.File("open-global.script") +
-                              " --report " + dir.File("end.json") + " --data-dir " +
-                              dir.File("data");
+      << "at " << kPlan.endsAt + 4 << " click Canvas/ComplitePanel/GlobalButton\n"
+      << "at " << kPlan.endsAt + 5 << " report " << dir.File("global.json") << "\n";
+  const std::string command = std::string(SQUALL_BINARY) + " --headless --scene-file " +
+                              ArenaScene(dir) + " --autoplay --seconds " +
+                              std::to_string(kPlan.endsAt + 6) +
+                              " --dt 0.0166 --seed 1 --quiet --board " + boardUrl + " --script " +
+                              dir.File("open-global.script") + " --report " + dir.File("end.json") +
+                              " --data-dir " + dir.File("data");
   return std::system(command.c_str());
 }
 
@@ -75,7 +106,7 @@ TEST(WholeMatch, EndsRanksCountsAndReachesTheBoard) {
   EXPECT_TRUE(objects.Fields("GameManager", "GameManager")["levelComplite"].get<bool>());
   EXPECT_EQ(end["prefs"]["GameCount"], 1);
   const nlohmann::json player = objects.Fields("Player", "PlayerController");
-  EXPECT_GE(player["lvl"].get<int>(), 4);
+  EXPECT_GE(player["lvl"].get<int>(), kPlan.minLevel);
   EXPECT_GT(player["countItems"].get<int>(), 0);
   EXPECT_EQ(objects.Fields("Canvas/TimerPanel/Timer", "Text")["text"], "00:00");
 

@@ -2,6 +2,7 @@
 // in a popup and a death named on the death panel, on a small match built in code.
 #include <gtest/gtest.h>
 
+#include "core/match_events.h"
 #include "match_ui/floating_score.h"
 #include "match_ui/match_feedback.h"
 #include "match_ui/match_ui_components.h"
@@ -75,6 +76,7 @@ TEST(MatchFeedbackTest, ALevelUpPopsTheNewLevelForAWhile) {
 TEST(MatchFeedbackTest, APayoutFloatsTheGain) {
   FeedbackMatch f;
   f.player->SetScore(f.player->Score() + 6.0f);
+  MatchEvents::scoreChanged.Invoke(*f.player);  // as a prop's payout raises it
   f.m.Frames(1);
   EXPECT_EQ(f.Floating(), "+6");
 }
@@ -96,7 +98,6 @@ TEST(MatchFeedbackTest, KillsAndDeathsNameTheRival) {
     FeedbackMatch f;
     f.player->lvl = c.playerLvl;
     f.rival->lvl = c.rivalLvl;
-    f.rival->timeToRessurect = 4.0f;  // as in the arena; at 0 it is swallowed again every frame
     f.m.Frames(3);
     // The match hands the rival a name of its own list at the start.
     const std::string name = f.rival->playerName;

@@ -225,5 +225,19 @@ TEST(UIManagerTest, MenuButtonAsksForTheMenu) {
   EXPECT_EQ(s.TextAt(kTimer), "02:05");
 }
 
+// The level-plus button outlives the HUD that listens to it: a click after the HUD has gone must
+// reach nothing (it used to run the freed HUD's handler).
+TEST(UIManagerTest, ClickAfterTheHudIsDestroyedReachesNothing) {
+  MatchScene s("Hud", [] { SetSavedInt("LvlBoost", 2); });
+  s.Frame();
+  Destroy(s.Object("Canvas")->GetComponent<UIManager>());
+  s.Frame();
+  ASSERT_EQ(s.Object("Canvas")->GetComponent<UIManager>(), nullptr);
+  ASSERT_EQ(s.Click("Canvas/LvlPlus"), "");
+  EXPECT_EQ(s.player().lvl, 1);
+  EXPECT_EQ(s.gm().AddLvlBoost(), 2);
+  EXPECT_EQ(s.Object("Canvas/LvlPlus")->GetComponent<Button>()->onClick.ListenerCount(), 0u);
+}
+
 }  // namespace
 }  // namespace squall

@@ -44,8 +44,10 @@ void SetSavedInt(const std::string& key, int value) {
   Preferences::Current().SetInt(SaveManager::GetKeyProject() + key, value);
 }
 
-MatchScene::MatchScene(std::string_view sceneName, const std::function<void()>& beforeLoad)
-    : loader(std::string(SQUALL_SOURCE_DIR) + "/tests/match_ui/scenes") {
+MatchScene::MatchScene(std::string_view sceneName, const std::function<void()>& beforeLoad,
+                       std::string folder)
+    : loader(folder.empty() ? std::string(SQUALL_SOURCE_DIR) + "/tests/match_ui/scenes"
+                            : std::move(folder)) {
   RegisterEverything();
   Screen::SetSize(1280, 720);
   Input::Reset();
@@ -94,7 +96,7 @@ GameManager& MatchScene::gm() const {
 }
 
 PlayerController& MatchScene::player() const {
-  return *gm().playerController;
+  return dynamic_cast<PlayerController&>(*gm().playerController);
 }
 
 }  // namespace squall

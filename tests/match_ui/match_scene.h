@@ -20,8 +20,9 @@ class GameObject;
 class MatchScene {
  public:
   // `beforeLoad` runs once the fresh store is installed, before the scene reads it.
+  // `folder` is where the scenes come from (default: tests/match_ui/scenes).
   explicit MatchScene(std::string_view sceneName = "Hud",
-                      const std::function<void()>& beforeLoad = {});
+                      const std::function<void()>& beforeLoad = {}, std::string folder = "");
 
   Engine engine;
   SceneLoader loader;

@@ -5,7 +5,7 @@ namespace squall::shaders {
 // Attribute locations shared by the code that fills the buffers and the shaders.
 inline constexpr unsigned kPosition = 0, kNormal = 1, kColor = 2, kModel0 = 3, kTint = 7;
 inline constexpr unsigned kUv = 1, kQuadColor = 2, kLocal = 3, kFill = 4, kMode = 5;
-inline constexpr unsigned kParticle = 0, kParticleColor = 1, kParticleUv = 2;
+inline constexpr unsigned kParticle = 0, kParticleColor = 1, kParticleOrigin = 2;
 
 // Meshes: per-vertex position, face normal, part colour; per-instance model matrix and tint.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
@@ -106,11 +106,16 @@ precision mediump float;
 void main() {}
 )";
 
-// Particles: one instanced quad per particle, corners made from the vertex index.
-inline constexpr const char* kParticleVertex = R"(#version 300 es
-layout(location = 0) in vec4 aParticle;  // position, diameter
+// Particles: four vertices a particle, corners from the vertex index. Effects are evaluated
+// here from their births (the closed form comes between head and main); ready-made sprites
+// bring their own position and size.
+inline constexpr const char* kParticleVertexHead = R"(#version 300 es
+precision highp float;
+precision highp int;
+precision highp sampler2D;
+layout(location = 0) in vec4 aBirth;   // age, seed, row, 1 for a ready-made sprite
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec4 aUv;        // sprite rectangle: u0, v0, u1, v1
+layout(location = 2) in vec4 aOrigin;  // world effects: emitter position, scale; sprites: position, diameter
 uniform mat4 uViewProjection;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
@@ -118,17 +123,38 @@ uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uAdditive;
+uniform sampler2D uParams;
 out vec2 vUv;
 out vec4 vColor;
+)";
+
+inline constexpr const char* kParticleVertexMain = R"(
 void main() {
-  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-  vec2 offset = (corner - 0.5) * aParticle.w;
-  vec3 world = aParticle.xyz + uCameraRight * offset.x + uCameraUp * offset.y;
-  vUv = mix(aUv.xy, aUv.zw, corner);
-  float fog = clamp((distance(aParticle.xyz, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  int row = int(aBirth.z + 0.5);
+  vec3 centre = aOrigin.xyz;
+  float size = aOrigin.w;
+  float alpha = 1.0;
+  float shade = 1.0;
+  if (aBirth.w < 0.5) {
+    vec4 p[10];
+    for (int i = 0; i < 10; ++i) p[i] = texelFetch(uParams, ivec2(i, row), 0);
+    Particle q = Evaluate(p, aBirth.x, uint(aBirth.y + 0.5), aOrigin);
+    centre = q.position;
+    size = q.size;
+    alpha = q.alpha;
+    shade = q.shade;
+  }
+  vec4 uv = texelFetch(uParams, ivec2(10, row), 0);
+  int k = gl_VertexID & 3;
+  vec2 corner = vec2(float(k & 1), float((k >> 1) & 1));
+  vec2 offset = (corner - 0.5) * size;
+  vec3 world = centre + uCameraRight * offset.x + uCameraUp * offset.y;
+  vUv = mix(uv.xy, uv.zw, corner);
+  float fog = clamp((distance(centre, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  vec4 color = vec4(aColor.rgb * shade, aColor.a * alpha);
   // Additive light fades out in fog; covering particles take on the fog colour.
-  vColor = uAdditive > 0.5 ? vec4(aColor.rgb * (1.0 - fog), aColor.a)
-                           : vec4(mix(aColor.rgb, uFogColor, fog), aColor.a);
+  vColor = uAdditive > 0.5 ? vec4(color.rgb * (1.0 - fog), color.a)
+                           : vec4(mix(color.rgb, uFogColor, fog), color.a);
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";

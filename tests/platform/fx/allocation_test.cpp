@@ -1,30 +1,9 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/fx/particle_presets.h"
 #include "platform/fx/particle_simulation.h"
-
-// Counts every heap allocation of this test binary, so a test can show a stretch of code makes
-// none.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace squall {
 namespace {
@@ -43,14 +22,14 @@ TEST(ParticleAllocationTest, SteadyFramesAllocateNothing) {
   };
   for (int i = 0; i < 240; ++i) frame(i);  // past the first lifetimes: the pools have filled
 
-  long before = allocations.load();
+  const support::AllocationScope allocations;
   for (int i = 240; i < 480; ++i) frame(i);
   simulations[0].Clear();
   simulations[1].Stop();
   simulations[1].Play();
   simulations[2].SetTime(50);
   for (int i = 480; i < 540; ++i) frame(i);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocations.Count(), 0);
   for (const ParticleSimulation& sim : simulations) EXPECT_GT(sim.AliveCount(), 0);
 }
 

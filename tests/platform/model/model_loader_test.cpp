@@ -61,7 +61,10 @@ TEST_P(ModelLoaderErrors, NameTheFileAndTheJsonPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModelLoaderErrors,
-    ::testing::Values(BadModelCase{R"({"parts": [)", "not valid JSON"},
+    ::testing::Values(BadModelCase{"{\n  \"parts\": [,", "line 2, column 13: syntax error"},
+                      BadModelCase{R"(1e400)", "line 1, column 1: number overflow"},
+                      BadModelCase{R"({"parts": [{"shape": "box", "size": [1e39, 1, 1]}]})",
+                                   "parts[0].size: 1e+39 is out of range for a float"},
                       BadModelCase{R"([])", "parts: expected an array"},
                       BadModelCase{R"({"parts": {}})", "parts: expected an array"},
                       BadModelCase{R"({"parts": [7]})", "parts[0]: expected an object"},
@@ -85,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModelLoader, MissingFileIsAnErrorNamingIt) {
   const ModelResult result = LoadModel("/nonexistent/dir/rock.json");
   EXPECT_FALSE(result);
-  EXPECT_THAT(result.error, HasSubstr("/nonexistent/dir/rock.json: cannot be opened"));
+  EXPECT_THAT(result.error, HasSubstr("/nonexistent/dir/rock.json: can't be read"));
 }
 
 TEST(ModelLoader, ReadsAFileFromDisk) {

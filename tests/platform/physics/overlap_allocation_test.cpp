@@ -4,44 +4,20 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/physics/collision_world.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
-std::atomic<long> allocations{0};
-
-void* CountedMalloc(size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void CountedFree(void* p) {
-  std::free(p);
-}
-
 // Bullet's default allocator is malloc as well, so memory from before the switch frees safely.
 const bool kBulletCounted = [] {
-  btAlignedAllocSetCustom(CountedMalloc, CountedFree);
+  btAlignedAllocSetCustom(squall::support::CountedMalloc, squall::support::CountedFree);
   return true;
 }();
 
 }  // namespace
-
-void* operator new(size_t size) {
-  void* p = CountedMalloc(size == 0 ? 1 : size);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace squall {
 namespace {
@@ -80,9 +56,9 @@ class SteadyFrameTest : public ::testing::Test {
 
 TEST_F(SteadyFrameTest, AllocatesNothingOnceWarm) {
   for (int i = 0; i < 240; ++i) Frame(i);  // two laps: every buffer has seen its largest use
-  const long before = allocations.load();
+  const support::AllocationScope allocations;
   for (int i = 0; i < 240; ++i) Frame(i);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocations.Count(), 0);
   EXPECT_FALSE(found.empty());
 }
 

@@ -322,7 +322,7 @@ const WriteFailureCase kWriteFailures[] = {
 
 class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
-TEST_P(WriteFailure, KeepsTheValueAndReportsEachFailedWrite) {
+TEST_P(WriteFailure, KeepsTheValueAndSaysSoOnce) {
   ScratchDir scratch;
   const fs::path dir = scratch.Path() / "data";
   std::vector<std::string> errors;
@@ -336,17 +336,23 @@ TEST_P(WriteFailure, KeepsTheValueAndReportsEachFailedWrite) {
   store->SetInt("GameCount", 2);
   if (GetParam().mend) GetParam().mend();
 
-  ASSERT_THAT(reported, SizeIs(2));
+  ASSERT_THAT(reported, SizeIs(1));
   EXPECT_THAT(reported[0], HasSubstr("\"PlayerNamer\""));
   EXPECT_THAT(reported[0], HasSubstr((dir / "prefs.db").string()));
-  EXPECT_THAT(reported[1], HasSubstr("\"GameCount\""));
+  EXPECT_THAT(reported[0], HasSubstr("kept in memory"));
   EXPECT_EQ(store->GetString("PlayerNamer", ""), std::string(20000, 'n'));
   EXPECT_EQ(store->GetInt("GameCount", 0), 2);
-  if (!GetParam().mend) return;
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  if (!GetParam().mend) {
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->LastError().empty());
+    return;
+  }
 
   // Once writes work again, the next one carries the earlier failures to the file.
   store->SetInt("LvlBoost", 3);
-  EXPECT_THAT(reported, SizeIs(2));
+  EXPECT_THAT(reported, SizeIs(1));
+  EXPECT_FALSE(store->HasUnsavedChanges());
   store.reset();
   auto reopened = PreferenceStore::Open(dir, errors);
   EXPECT_EQ(reopened->GetString("PlayerNamer", ""), std::string(20000, 'n'));

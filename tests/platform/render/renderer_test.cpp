@@ -11,7 +11,7 @@
 #include "platform/model/mesh_builder.h"
 #include "platform/model/model_loader.h"
 #include "platform/render/window.h"
-#include "tests/platform/render/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace squall {
 namespace {
@@ -353,7 +353,7 @@ TEST_F(RendererTest, SteadyFrameAllocatesNothing) {
   DemoScene scene(*renderer_, Cube(), Model("ground"), Model("tree"), Model("house"),
                   Model("crate"), Model("rock"), Model("car"), Model("fence"), Model("lamp"));
   renderer_->Draw(scene.list, kSize);  // warm-up: glyphs, buffers
-  allocation_counter::Scope allocations;
+  support::AllocationScope allocations;
   renderer_->Draw(scene.list, kSize);
   EXPECT_EQ(allocations.Count(), 0);
 }

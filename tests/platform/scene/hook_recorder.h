@@ -37,7 +37,7 @@ class Recorder : public Component {
   }
 
   std::string label;
-  std::function<void(Recorder&)> onStart, onUpdate, onEndOfFrame, onDestroy;
+  std::function<void(Recorder&)> onStart, onUpdate, onEndOfFrame, onDisable, onDestroy;
 
   void Awake() override { Note(label + ".Awake"); }
   void OnEnable() override { Note(label + ".OnEnable"); }
@@ -53,7 +53,10 @@ class Recorder : public Component {
     Note(label + ".OnEndOfFrame");
     if (onEndOfFrame) onEndOfFrame(*this);
   }
-  void OnDisable() override { Note(label + ".OnDisable"); }
+  void OnDisable() override {
+    Note(label + ".OnDisable");
+    if (onDisable) onDisable(*this);
+  }
   void OnDestroy() override {
     Note(label + ".OnDestroy");
     if (onDestroy) onDestroy(*this);

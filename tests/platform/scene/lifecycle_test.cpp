@@ -36,6 +36,13 @@ TEST_P(LifecycleTest, HooksArriveInOrder) {
   EXPECT_EQ(Journal(), GetParam().expected);
 }
 
+// Runs the first frame and notes how many objects the scene still holds.
+void Frame1AndCount() {
+  Note("#1");
+  Engine::Current()->RunFrame(0.25f);
+  Note("objects=" + std::to_string(Engine::Current()->scene().objects().size()));
+}
+
 GameObject* ChildOf(GameObject* parent, const char* name) {
   GameObject* child = GameObject::Create(name);
   child->transform()->SetParent(parent->transform());
@@ -243,6 +250,65 @@ const LifecycleCase kLifecycleCases[] = {
      {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "#1", "a.Start", "b.Start", "a.Update",
       "b.Update", "a.OnEndOfFrame", "b.OnEndOfFrame", "#2", "a.Update", "b.OnDisable",
       "a.OnEndOfFrame"}},
+
+    // Teardown walks the children as they were when it began, whatever the hooks change: each
+    // one hears OnDisable and OnDestroy exactly once.
+    {"ChildLeavingItsParentDuringTeardownStillGoesOnce",
+     [](auto&) {
+       GameObject* parent = GameObject::Create("p");
+       AddRecorder(parent, "p");
+       AddRecorder(ChildOf(parent, "a"), "a")->onDisable = [](Recorder& r) {
+         r.transform()->SetParent(nullptr);
+       };
+       AddRecorder(ChildOf(parent, "b"), "b");
+       AddRecorder(ChildOf(parent, "c"), "c");
+       Destroy(parent);
+       Frame1AndCount();
+     },
+     {"p.Awake", "p.OnEnable", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake",
+      "c.OnEnable", "#1", "p.OnDisable", "a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy",
+      "c.OnDisable", "c.OnDestroy", "p.OnDestroy", "objects=0"}},
+
+    {"ChildMovedUnderALiveObjectDuringTeardownStillGoes",
+     [](auto&) {
+       GameObject* keeper = GameObject::Create("k");
+       GameObject* parent = GameObject::Create("p");
+       AddRecorder(ChildOf(parent, "a"), "a")->onDisable = [keeper](Recorder& r) {
+         r.transform()->SetParent(keeper->transform());
+       };
+       AddRecorder(ChildOf(parent, "b"), "b");
+       Destroy(parent);
+       Frame1AndCount();
+       Note("k.children=" + std::to_string(keeper->transform()->childCount()));
+     },
+     {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "#1", "a.OnDisable", "a.OnDestroy",
+      "b.OnDisable", "b.OnDestroy", "objects=1", "k.children=0"}},
+
+    {"SiblingDeactivatedDuringTeardownHearsEachHookOnce",
+     [](auto&) {
+       GameObject* parent = GameObject::Create("p");
+       GameObject* b = nullptr;
+       Recorder* a = AddRecorder(ChildOf(parent, "a"), "a");
+       b = ChildOf(parent, "b");
+       AddRecorder(b, "b");
+       a->onDisable = [b](Recorder&) { b->SetActive(false); };
+       Destroy(parent);
+       Frame1AndCount();
+     },
+     {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "#1", "a.OnDisable", "b.OnDisable",
+      "a.OnDestroy", "b.OnDestroy", "objects=0"}},
+
+    {"ChildDestroyingAnotherObjectDuringTeardownTakesItInTheSameFrame",
+     [](auto&) {
+       GameObject* other = GameObject::Create("o");
+       AddRecorder(other, "o");
+       GameObject* parent = GameObject::Create("p");
+       AddRecorder(ChildOf(parent, "a"), "a")->onDisable = [other](Recorder&) { Destroy(other); };
+       Destroy(parent);
+       Frame1AndCount();
+     },
+     {"o.Awake", "o.OnEnable", "a.Awake", "a.OnEnable", "#1", "o.Start", "o.Update",
+      "o.OnEndOfFrame", "a.OnDisable", "a.OnDestroy", "o.OnDisable", "o.OnDestroy", "objects=0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, LifecycleTest, ::testing::ValuesIn(kLifecycleCases),

@@ -434,5 +434,96 @@ TEST_F(ScheduledCallTest, OwnerDestroyedEarlierInTheSameFrameSkipsTheCall) {
   EXPECT_FALSE(ran);
 }
 
+// --- dormant routines
+// -----------------------------------------------------------------------------
+
+// A routine that sleeps until woken, then notes the moment and its name at each end of frame;
+// `Waker` wakes a sleeper from its own end-of-frame routine, as a tornado's scan captures a prop.
+class Dozer : public Component {
+ public:
+  std::string label;
+  bool awake = false;
+  void Begin() { StartRoutine(Run()); }
+  Routine Run() {
+    for (;;) {
+      if (!awake) co_await Dormant{};
+      Note(label + " " + Now());
+      co_await EndOfFrame{};
+    }
+  }
+};
+
+class Waker : public Component {
+ public:
+  Dozer* target = nullptr;
+  uint64_t atFrame = 2;
+  void Begin() { StartRoutine(Run()); }
+  Routine Run() {
+    for (;;) {
+      if (Time::frameCount() == atFrame && target != nullptr) {
+        target->awake = true;
+        target->WakeRoutines();
+      }
+      co_await EndOfFrame{};
+    }
+  }
+};
+
+struct WakeCase {
+  const char* name;
+  bool sleeperFirst;  // started before the waker's routine
+  Lines expected;
+};
+
+class RoutineWakeTest : public testutil::EngineTest,
+                        public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(RoutineWakeTest, ResumesAtItsPlaceInTheEndOfFrameOrder) {
+  const WakeCase& c = GetParam();
+  GameObject* o = GameObject::Create("o");
+  auto* sleeper = o->AddComponent<Dozer>();
+  sleeper->label = "woken";
+  auto* waker = o->AddComponent<Waker>();
+  waker->target = sleeper;
+  if (c.sleeperFirst) sleeper->Begin();
+  waker->Begin();
+  if (!c.sleeperFirst) sleeper->Begin();
+  for (int i = 0; i < 3; ++i) engine.RunFrame(0.25f);
+  EXPECT_EQ(Journal(), c.expected);
+  EXPECT_EQ(engine.liveRoutineCount(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, RoutineWakeTest,
+    ::testing::Values(
+        // Its place in frame 2's walk is behind the waker: it waits for frame 3, as an
+        // end-of-frame routine that had already had its turn would.
+        WakeCase{"StartedBeforeTheWaker", true, {"woken 3 EndOfFrame"}},
+        WakeCase{"StartedAfterTheWaker", false, {"woken 2 EndOfFrame", "woken 3 EndOfFrame"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoutineTest, SleepersCostNoResumptionAndStopOrDieLikeAnyRoutine) {
+  std::vector<Dozer*> sleepers;
+  for (int i = 0; i < 3; ++i) {
+    auto* s = GameObject::Create("s" + std::to_string(i))->AddComponent<Dozer>();
+    s->label = "s" + std::to_string(i);
+    s->Begin();
+    sleepers.push_back(s);
+  }
+  for (int i = 0; i < 3; ++i) engine.RunFrame(0.25f);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(engine.liveRoutineCount(), 3u);
+
+  sleepers[0]->StopAllRoutines();      // stopped while asleep
+  Destroy(sleepers[1]->gameObject());  // destroyed while asleep
+  sleepers[0]->awake = true;
+  sleepers[0]->WakeRoutines();  // nothing left to wake
+  sleepers[2]->awake = true;
+  sleepers[2]->WakeRoutines();  // woken between frames: the next frame's end
+  engine.RunFrame(0.25f);
+  EXPECT_EQ(Journal(), (Lines{"s2 4 EndOfFrame"}));
+  EXPECT_EQ(engine.liveRoutineCount(), 1u);
+}
+
 }  // namespace
 }  // namespace squall

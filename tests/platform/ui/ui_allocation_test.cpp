@@ -1,7 +1,3 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
@@ -9,34 +5,8 @@
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/text_mesh.h"
 #include "platform/ui/ui_visitor.h"
+#include "tests/support/allocation_counter.h"
 #include "ui_fixture.h"
-
-// Counts every heap allocation of this test binary, so a test can show a stretch of code makes
-// none.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// The standard library's temporary buffers (stable_sort) use the non-throwing forms: they must
-// pair with the same free.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace squall {
 namespace {
@@ -91,9 +61,9 @@ TEST(UiAllocationTest, SteadyFramesOfDrawWalkAndDragsAllocateNothing) {
   };
   for (int i = 0; i < 60; ++i) frame(i);  // the event buffers reach their size
 
-  const long before = allocations.load();
+  const support::AllocationScope allocations;
   for (int i = 60; i < 180; ++i) frame(i);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocations.Count(), 0);
   EXPECT_GT(visitor.items, 0);
   EXPECT_NE(stick->deflection, glm::vec2(0.0f));
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/data/fields.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+
+namespace squall {
+
+class Button;
+
+// The ad test bench: `but0` asks for a full-screen ad, `but1` for a rewarded video with
+// confirmation whose reward does nothing; `but2`, when set, for one without confirmation whose
+// reward is counted in rewardsGiven.
+class Test : public Component {
+ public:
+  static void DeclareFields(Fields<Test>& f);
+
+  Ref<Button> but0;
+  Ref<Button> but1;
+  Ref<Button> but2;
+  int rewardsGiven = 0;
+
+  void Start() override;
+};
+
+}  // namespace squall

@@ -1,0 +1,265 @@
+// A new player's path through the whole game, played by script: headless from an empty store,
+// a second run on the same store, and windowed (offscreen) with pointer presses at the places
+// the buttons are drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/adkit/ad_layout.h"
+
+namespace squall {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class NewUserRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("squall-new-user-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    CopyScenesWithoutPacers();
+  }
+
+  // The game's scenes, with the two full-screen ad pacers switched off: an ad that pops up on a
+  // timer would take the presses this path makes at fixed frames. The pacers have tests of
+  // their own.
+  void CopyScenesWithoutPacers() const {
+    const fs::path scenes = fs::path(SQUALL_SOURCE_DIR) / "scenes";
+    fs::copy(scenes, dir_ / "scenes", fs::copy_options::recursive);
+    for (const char* name : {"Menu.json", "Shop.json", "Arena.json"}) {
+      json scene;
+      std::ifstream(scenes / name) >> scene;
+      for (json& object : scene["objects"]) {
+        if (object.contains("components")) {
+          for (json& c : object["components"]) {
+            if (c["type"] == "Ader") c["adTime"] = 1e9;
+            if (c["type"] == "AdsBetweenScenes") c["countScenesBetweenAds"] = 0;
+          }
+        }
+      }
+      std::ofstream(dir_ / "scenes" / name) << scene.dump();
+    }
+  }
+  // A failed run leaves its folder (reports, log, scripts) for a look.
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Runs squall in the test's folder (reports land there), on the folder's own store, with the
+  // local ads that always have a video and no leader-table service.
+  int Squall(const std::string& args) const {
+    const std::string command = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen " +
+                                SQUALL_BINARY + " " + args +
+                                " --ads always --board http://127.0.0.1:9 --dt 0.0166667 --seed 5"
+                                " --assets scenes --data-dir data --quiet >> run.log 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  json Read(const std::string& name) const {
+    std::ifstream in(dir_ / name);
+    if (!in) {
+      ADD_FAILURE() << "no report " << name;
+      return json::object();
+    }
+    return json::parse(in);
+  }
+  std::string Log() const {
+    std::ifstream in(dir_ / "run.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name) << text;
+    return (dir_ / name).string();
+  }
+  static std::string Fixture(const std::string& name) {
+    return std::string(SQUALL_APP_FIXTURES) + "/" + name;
+  }
+
+  fs::path dir_;
+};
+
+const json& Object(const json& report, const std::string& path) {
+  static const json none = json::object();
+  for (const auto& o : report["objects"]) {
+    if (o["path"] == path) return o;
+  }
+  ADD_FAILURE() << "no object " << path << " in a report of " << report.value("scene", "?");
+  return none;
+}
+
+const json& Fields(const json& report, const std::string& path, const std::string& type) {
+  static const json none = json::object();
+  const json& object = Object(report, path);
+  if (!object.contains("components")) return none;
+  for (const auto& c : object["components"]) {
+    if (c["type"] == type) return c["fields"];
+  }
+  ADD_FAILURE() << path << " has no " << type;
+  return none;
+}
+
+bool Shown(const json& report, const std::string& path) {
+  return Object(report, path).value("activeInHierarchy", false);
+}
+
+std::string TextOf(const json& report, const std::string& path) {
+  return Fields(report, path, "Text").value("text", "<none>");
+}
+
+TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
+  ASSERT_EQ(Squall("--headless --script " + Fixture("new_user.script")), 0) << Log();
+
+  const json menu = Read("01-menu.json");
+  EXPECT_EQ(menu["scene"], "Menu");
+  EXPECT_EQ(Fields(menu, "Canvas/Main/NameField", "InputField")["text"], "Player");
+  EXPECT_EQ(TextOf(menu, "Canvas/Main/Progress/LevelBadge/Level"), "1");
+  EXPECT_EQ(TextOf(menu, "Canvas/Main/Progress/Bar/Count"), "0/50");
+  EXPECT_EQ(Fields(menu, "Canvas/Main/Progress/Bar/Fill", "Image")["fillAmount"], 0);
+  EXPECT_EQ(Read("02-named.json")["prefs"]["PlayerNamer"], "Vasya");
+
+  const json shop = Read("03-shop.json");
+  EXPECT_EQ(shop["scene"], "Shop");
+  EXPECT_EQ(shop["prefs"]["0"], 1);
+  EXPECT_FALSE(Shown(shop, "Canvas/ColorPage/UnlockButton"));
+  EXPECT_TRUE(Shown(Read("04-locked.json"), "Canvas/ColorPage/UnlockButton"));
+  const json unlocked = Read("05-unlocked.json");
+  EXPECT_EQ(unlocked["prefs"]["1"], 1);
+  EXPECT_FALSE(Shown(unlocked, "Canvas/ColorPage/UnlockButton"));
+  EXPECT_EQ(Read("06-boosted.json")["prefs"]["LvlBoost"], 1);
+
+  const json connecting = Read("07-connecting.json");
+  EXPECT_TRUE(Shown(connecting, "Canvas/Connecting"));
+  const float bar = Fields(connecting, "Canvas/Connecting/Bar/Fill", "Image")["fillAmount"];
+  EXPECT_GT(bar, 0.1f);
+  EXPECT_LT(bar, 0.5f);
+
+  const json match = Read("08-match.json");
+  EXPECT_EQ(match["scene"], "Arena");
+  const json& color = Fields(match, "Player", "ParticleSystem")["startColor"];
+  EXPECT_NEAR(color[0].get<float>(), 0.2f, 1e-4f);
+  EXPECT_NEAR(color[1].get<float>(), 0.55f, 1e-4f);
+  EXPECT_NEAR(color[2].get<float>(), 1.0f, 1e-4f);
+  EXPECT_EQ(Fields(match, "Labels/Player", "TextMesh")["text"], "Vasya");
+  EXPECT_EQ(TextOf(match, "Canvas/LvlPlus/LvlPlusButton/Count"), "1");
+
+  const json results = Read("09-results.json");
+  EXPECT_TRUE(Shown(results, "Canvas/ComplitePanel"));
+  EXPECT_EQ(results["prefs"]["GameCount"], 1);
+  EXPECT_TRUE(Shown(Read("10-replay-connecting.json"), "Canvas/Connecting"));
+  const json replay = Read("11-replay.json");
+  EXPECT_EQ(replay["scene"], "Arena");
+  EXPECT_FALSE(Shown(replay, "Canvas/ComplitePanel"));
+  EXPECT_FALSE(Shown(replay, "Canvas/Connecting"));
+
+  const json back = Read("12-menu-again.json");
+  EXPECT_EQ(back["scene"], "Menu");
+  EXPECT_EQ(TextOf(back, "Canvas/Main/Progress/Bar/Count"), "1/50");
+  EXPECT_EQ(Fields(back, "Canvas/Main/NameField", "InputField")["text"], "Vasya");
+
+  // The next run on the same store: the unlocked colour stays unlocked; the 50th game moves the
+  // bar's target on the next visit of the menu.
+  ASSERT_EQ(Squall("prefs set GameCount 49 --type int"), 0) << Log();
+  ASSERT_EQ(Squall("--headless --script " + Fixture("new_user_next.script")), 0) << Log();
+  const json again = Read("21-shop-again.json");
+  EXPECT_EQ(again["scene"], "Shop");
+  EXPECT_FALSE(Shown(again, "Canvas/ColorPage/UnlockButton"));
+  const json fiftieth = Read("22-menu-after-50.json");
+  EXPECT_EQ(fiftieth["prefs"]["GameCount"], 50);
+  EXPECT_EQ(TextOf(fiftieth, "Canvas/Main/Progress/Bar/Count"), "50/150");
+  EXPECT_EQ(fiftieth["prefs"]["maxGameCount"], 150);
+}
+
+// The centre of a laid-out element in screen pixels, from a report taken on the same screen.
+struct Point {
+  float x, y;
+};
+
+float CanvasScale(const json& report, int width, int height) {
+  const json& canvas = Fields(report, "Canvas", "Canvas");
+  const float refW = canvas["referenceResolution"][0], refH = canvas["referenceResolution"][1];
+  const float match = canvas["matchWidthOrHeight"];
+  return std::exp((1 - match) * std::log(width / refW) + match * std::log(height / refH));
+}
+
+Point Centre(const json& report, const std::string& path, int width, int height) {
+  const json& r = Fields(report, path, "RectTransform");
+  const float scale = CanvasScale(report, width, height);
+  const json& rect = r["rect"];
+  return {
+      r["position"][0].get<float>() + (rect[0].get<float>() + rect[2].get<float>() / 2) * scale,
+      r["position"][1].get<float>() + (rect[1].get<float>() + rect[3].get<float>() / 2) * scale};
+}
+
+// A window (offscreen) with no --scene shows the menu; pointer presses at the buttons' drawn
+// centres, read from a headless run's reports, play the same path into a match and back.
+TEST_F(NewUserRun, WindowedPointerScriptPlaysTheSamePath) {
+  constexpr int kW = 640, kH = 360;  // small: every frame is drawn in software
+  const std::string size = " --width 640 --height 360";
+  ASSERT_EQ(
+      Squall("--headless" + size + " --script " + Fixture("new_user.script") + " --frames 1330"), 0)
+      << Log();
+  struct Press {
+    int frame;
+    const char* report;
+    const char* path;
+  };
+  const Press presses[] = {
+      {30, "02-named.json", "Canvas/Main/StartButton"},
+      {40, "03-shop.json", "Canvas/ColorPage/RightButton"},
+      {50, "04-locked.json", "Canvas/ColorPage/UnlockButton"},
+      {560, "05-unlocked.json", "Canvas/ColorPage/NextButton"},
+      {570, "06-boosted.json", "Canvas/BoostersPage/Card/PlayButton"},
+  };
+  // Lines by frame; the script runs them in file order.
+  std::multimap<int, std::string> lines;
+  auto press = [&](int frame, Point p) {
+    const std::string at = " " + std::to_string(p.x) + " " + std::to_string(p.y);
+    lines.emplace(frame, "down" + at);
+    lines.emplace(frame + 1, "up" + at);
+  };
+  for (const Press& p : presses) press(p.frame, Centre(Read(p.report), p.path, kW, kH));
+  // The unlock video: OK on the confirmation, then the kit's close button once it has run out.
+  lines.emplace(80, "click AdsCanvas/AdsQuestionPanel/OK");
+  const AdRect close = AdLayout::CloseButton(kW, kH);
+  press(520, {close.x + close.width / 2, close.y + close.height / 2});
+  lines.emplace(530, "click AdsCanvas/AdsFinishPanel/OkButton");
+  press(580, Centre(Read("07-connecting.json"), "Canvas/ChooseLevel/Locations/Arena", kW, kH));
+  lines.emplace(620, "report w-connecting.json");
+  lines.emplace(720, "report w-match.json");
+  lines.emplace(721, "screenshot w-match.png");
+  press(730, Centre(Read("08-match.json"), "Canvas/MenuButton", kW, kH));
+  lines.emplace(750, "report w-menu.json");
+  lines.emplace(751, "quit");
+  std::string script = "# pointer presses at drawn centres\n";
+  for (const auto& [frame, line] : lines)
+    script += "at frame " + std::to_string(frame) + " " + line + "\n";
+  fs::remove_all(dir_ / "data");
+
+  ASSERT_EQ(Squall(size + " --script " + Write("pointer.script", script)), 0) << Log();
+  EXPECT_EQ(Read("w-connecting.json")["scene"], "Shop");
+  EXPECT_TRUE(Shown(Read("w-connecting.json"), "Canvas/Connecting"));
+  const json match = Read("w-match.json");
+  EXPECT_EQ(match["scene"], "Arena");
+  EXPECT_EQ(match["prefs"]["1"], 1) << "the unlock video was watched through the pointer";
+  EXPECT_TRUE(fs::file_size(dir_ / "w-match.png") > 10000);
+  EXPECT_EQ(Read("w-menu.json")["scene"], "Menu");
+}
+
+}  // namespace
+}  // namespace squall

@@ -1,0 +1,80 @@
+#include "game_scenes.h"
+
+#include <algorithm>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/game_app.h"
+#include "core/save_manager.h"
+#include "platform/adkit/ad_kit.h"
+#include "platform/adkit/local_ad_source.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/event_system.h"
+#include "platform/web/web_leaderboard.h"
+
+namespace squall {
+
+GameScenes::GameScenes(std::string_view first, const std::function<void()>& beforeLoad)
+    : MatchScene(
+          first,
+          [&] {
+            RegisterAllComponents();
+            AdKit::Reset();
+            AdKit::SetSource(std::make_unique<LocalAdSource>(LocalAdSource::Fill::Always));
+            // Nothing listens there: a finished match's result goes nowhere, quickly.
+            WebLeaderboard::SetServiceOverride("http://127.0.0.1:9");
+            if (beforeLoad) beforeLoad();
+          },
+          std::string(SQUALL_SOURCE_DIR) + "/scenes") {
+  AdKit::Install(engine);
+  engine.sceneLoaded.AddListener([this](const std::string& scene) { loads.push_back(scene); });
+}
+
+GameScenes::~GameScenes() {
+  WebLeaderboard::SetServiceOverride("");
+  AdKit::Reset();
+}
+
+void GameScenes::Frames(int count) {
+  for (int i = 0; i < count; ++i) AdKit::RunFrame(engine, 1 / 60.f);
+}
+
+// A rewarded video runs 6 s; its close button comes after 2 s.
+void GameScenes::WatchVideo(bool toTheEnd) {
+  Frames(4);
+  ASSERT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::RewardedVideo) << "no video up";
+  Frames(toTheEnd ? 7 * 60 : 150);
+  std::string error;
+  ASSERT_TRUE(AdKit::ClickControl("Close", error)) << error;
+  Frames(4);
+}
+
+std::string GameScenes::Press(std::string_view path) {
+  std::string error;
+  if (!EventSystem::ClickPath(path, error)) return error;
+  Frames(1);
+  return "";
+}
+
+bool GameScenes::RunUntilLoaded(std::string_view scene, int limit) {
+  const size_t before = std::count(loads.begin(), loads.end(), scene);
+  for (int i = 0; i < limit; ++i) {
+    Frames(1);
+    if (static_cast<size_t>(std::count(loads.begin(), loads.end(), scene)) > before) return true;
+  }
+  return false;
+}
+
+int GameScenes::SavedInt(const std::string& key, int fallback) const {
+  return Preferences::Current().GetInt(SaveManager::GetKeyProject() + key, fallback);
+}
+
+bool GameScenes::Shown(std::string_view path) const {
+  const GameObject* object = Object(path);
+  return object != nullptr && object->activeInHierarchy();
+}
+
+}  // namespace squall
