@@ -17,48 +17,56 @@ namespace {
 constexpr float kReferenceSide = 720.0f;
 constexpr float kGlyphWidth = 0.58f;  // average advance of the label font, per pixel of size
 constexpr float kLineHeight = 1.25f;
-constexpr int kSpreadPasses = 12;
+
+// Storage for the order of a spread, kept so that a steady frame allocates nothing.
+std::vector<size_t>& Scratch() {
+  static std::vector<size_t> order;
+  return order;
+}
 
 size_t CodePoints(const std::string& text) {
   return static_cast<size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-bool Overlap(const LabelLayout::Box& a, const LabelLayout::Box& b, float& dy) {
+bool Overlap(const LabelLayout::Box& a, const LabelLayout::Box& b) {
   const glm::vec2 gap = glm::abs(a.centre - b.centre) - (a.size + b.size) * 0.5f;
-  dy = -gap.y;
   return gap.x < 0.0f && gap.y < 0.0f;
 }
 
-void PushApart(std::vector<LabelLayout::Box>& boxes) {
-  for (int pass = 0; pass < kSpreadPasses; ++pass) {
-    bool moved = false;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      for (size_t j = i + 1; j < boxes.size(); ++j) {
-        float overlap = 0.0f;
-        if (!Overlap(boxes[i], boxes[j], overlap)) continue;
-        // The lower one goes down and the upper one up, half the overlap each (a tie keeps
-        // the earlier label on top).
-        const float half = overlap * 0.5f + 0.5f;
-        const bool iAbove = boxes[i].centre.y >= boxes[j].centre.y;
-        boxes[i].centre.y += iAbove ? half : -half;
-        boxes[j].centre.y += iAbove ? -half : half;
-        moved = true;
-      }
-    }
-    if (!moved) return;
-  }
+bool PartlyOn(const LabelLayout::Box& box, glm::vec2 screen) {
+  const glm::vec2 half = box.size * 0.5f;
+  return box.centre.x + half.x > 0.0f && box.centre.x - half.x < screen.x &&
+         box.centre.y + half.y > 0.0f && box.centre.y - half.y < screen.y;
 }
 
 void KeepInside(LabelLayout::Box& box, glm::vec2 screen, float side, float top) {
   const glm::vec2 half = box.size * 0.5f;
-  const bool partlyOn = box.centre.x + half.x > 0.0f && box.centre.x - half.x < screen.x &&
-                        box.centre.y + half.y > 0.0f && box.centre.y - half.y < screen.y;
-  if (!partlyOn) return;  // its tornado is off screen: the edge arrow shows it instead
   box.centre.x =
       std::clamp(box.centre.x, side + half.x, std::max(side + half.x, screen.x - side - half.x));
   box.centre.y =
       std::clamp(box.centre.y, side + half.y, std::max(side + half.y, screen.y - top - half.y));
+}
+
+// Places the boxes in `order` one by one, each moved the way `down` says (down or up) until it
+// is clear of every box placed before it.
+void Sweep(std::vector<LabelLayout::Box>& boxes, std::vector<size_t>& order, bool down) {
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return down ? boxes[a].centre.y > boxes[b].centre.y : boxes[a].centre.y < boxes[b].centre.y;
+  });
+  for (size_t k = 1; k < order.size(); ++k) {
+    LabelLayout::Box& box = boxes[order[k]];
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t j = 0; j < k; ++j) {
+        const LabelLayout::Box& placed = boxes[order[j]];
+        if (!Overlap(box, placed)) continue;
+        const float clear = (box.size.y + placed.size.y) * 0.5f + 0.5f;
+        box.centre.y = placed.centre.y + (down ? -clear : clear);
+        moved = true;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -71,10 +79,25 @@ void LabelLayout::DeclareFields(Fields<LabelLayout>& f) {
 }
 
 void LabelLayout::Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top) {
-  PushApart(boxes);
-  for (Box& box : boxes) KeepInside(box, screen, side, top);
-  // Keeping boxes inside can stack them again at an edge; one more round settles that.
-  PushApart(boxes);
+  // Labels of tornadoes off screen are left alone: the edge arrows stand for them.
+  std::vector<size_t>& order = Scratch();
+  order.clear();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (!PartlyOn(boxes[i], screen)) continue;
+    KeepInside(boxes[i], screen, side, top);
+    order.push_back(i);
+  }
+  // A stack is laid out downward from its top label; one pushed past the bottom edge sends the
+  // stack back up from there.
+  Sweep(boxes, order, true);
+  bool below = false;
+  for (size_t i : order) {
+    if (boxes[i].centre.y - boxes[i].size.y * 0.5f < side) {
+      boxes[i].centre.y = side + boxes[i].size.y * 0.5f;
+      below = true;
+    }
+  }
+  if (below) Sweep(boxes, order, false);
 }
 
 void LabelLayout::Update() {

@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "match_ui/hud_text.h"
+#include "match_ui/row_control.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
@@ -79,6 +80,7 @@ void BoardStatus::RefillRows() {
   if (parent == nullptr) return;
   for (int i = 0; i < parent->childCount(); ++i) {
     GameObject* row = parent->GetChild(i)->gameObject();
+    if (row->GetComponent<RowControl>() == nullptr) continue;
     row->SetActive(false);
     row->SetActive(true);
   }

@@ -1,6 +1,7 @@
 #include "match_ui/floating_score.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/device/screen.h"
 #include "platform/scene/camera.h"
@@ -10,6 +11,10 @@
 #include "platform/ui/text.h"
 
 namespace squall {
+
+namespace {
+constexpr float kMergeSeconds = 0.3f;
+}
 
 void FloatingScore::DeclareFields(Fields<FloatingScore>& f) {
   f.Setting("seconds", &FloatingScore::seconds)
@@ -21,21 +26,30 @@ void FloatingScore::Start() {
   for (int i = 0; i < transform()->childCount(); ++i) {
     if (Text* text = transform()->GetChild(i)->GetComponent<Text>()) {
       text->SetEnabled(false);
-      floaters_.push_back({text, {}, {}, 0.0f, false});
+      floaters_.push_back({text, {}, {}, 0.0f, 0, false});
     }
   }
 }
 
-void FloatingScore::Spawn(const std::string& value, glm::vec3 at, glm::vec4 color) {
+void FloatingScore::Spawn(int amount, glm::vec3 at, glm::vec4 color) {
   if (floaters_.empty()) return;
+  auto youngest =
+      std::min_element(floaters_.begin(), floaters_.end(), [](const Floater& a, const Floater& b) {
+        return (a.live ? a.age : 1e9f) < (b.live ? b.age : 1e9f);
+      });
+  if (youngest->live && youngest->age < kMergeSeconds && youngest->text) {
+    youngest->amount += amount;
+    youngest->text->text = "+" + std::to_string(youngest->amount);
+    return;
+  }
   auto oldest =
       std::max_element(floaters_.begin(), floaters_.end(), [](const Floater& a, const Floater& b) {
         return (a.live ? a.age : 1e9f) < (b.live ? b.age : 1e9f);
       });
   Text* text = oldest->text.get();
   if (text == nullptr) return;
-  text->text = value;
-  *oldest = {text, at, color, 0.0f, true};
+  text->text = "+" + std::to_string(amount);
+  *oldest = {text, at, color, 0.0f, amount, true};
 }
 
 void FloatingScore::Update() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -27,8 +26,9 @@ class FloatingScore : public Component {
   void Start() override;
   void Update() override;
 
-  // Shows `text` rising from the world point `at`.
-  void Spawn(const std::string& text, glm::vec3 at, glm::vec4 color);
+  // Shows "+amount" rising from the world point `at`; gains coming hard on each other's heels
+  // add up on one text instead of piling texts on one spot.
+  void Spawn(int amount, glm::vec3 at, glm::vec4 color);
 
  private:
   struct Floater {
@@ -36,6 +36,7 @@ class FloatingScore : public Component {
     glm::vec3 at{0.0f};
     glm::vec4 color{1.0f};
     float age = 0.0f;
+    int amount = 0;
     bool live = false;
   };
   std::vector<Floater> floaters_;

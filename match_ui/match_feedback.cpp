@@ -5,6 +5,7 @@
 
 #include "actors/camera_controller.h"
 #include "core/game_manager.h"
+#include "core/match_events.h"
 #include "core/stats.h"
 #include "match_ui/floating_score.h"
 #include "match_ui/hud_text.h"
@@ -56,54 +57,41 @@ void MatchFeedback::DeclareFields(Fields<MatchFeedback>& f) {
 void MatchFeedback::Start() {
   match_ = FindObjectOfType<GameManager>();
   camera_ = FindObjectOfType<CameraController>();
+  Listen(MatchEvents::levelUp, [this](Stats& tornado, float) {
+    if (IsPlayer(tornado)) LevelUp(tornado);
+  });
+  Listen(MatchEvents::scoreChanged, [this](Stats& tornado) {
+    if (IsPlayer(tornado)) Paid(tornado);
+  });
+  Listen(MatchEvents::botSwallowed, [this](Stats& victim, Stats& killer) {
+    if (IsPlayer(killer)) Kill(victim);
+  });
+  Listen(MatchEvents::playerSwallowed, [this](Stats& victim, Stats& killer) {
+    if (IsPlayer(victim)) Death(killer);
+  });
 }
 
+bool MatchFeedback::IsPlayer(const Stats& tornado) const {
+  const GameManager* gm = match_.get();
+  return gm != nullptr && gm->playerController.get() == &tornado;
+}
+
+// Taken every frame, so that a kill bonus between payouts is not shown as part of the next one.
 void MatchFeedback::Update() {
   GameManager* gm = match_.get();
-  const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
-  if (player == nullptr) return;
-  if (!started_) {
-    // The first frame's state (a boosted start included) is where the match begins.
-    for (const Ref<Stats>& ref : gm->playersOnScene) {
-      if (ref && ref.get() != player) rivals_.push_back({ref, ref->isDead, ref->GetDieCount()});
-    }
-    Remember(*player);
-    started_ = true;
-    return;
-  }
-  if (player->lvl > mine_.lvl) LevelUp(*player);
-  const float gained = player->lvl > mine_.lvl ? (mine_.need - mine_.score) + player->Score()
-                                               : player->Score() - mine_.score;
-  if (gained >= 1.0f) Payout(*player, gained);
-  if (player->GetDieCount() > mine_.kills) Kill(JustDied());
-  if (player->isDead && !mine_.dead) Death(JustKilled());
-  Remember(*player);
+  if (const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr) Remember(*player);
 }
 
 void MatchFeedback::Remember(const Stats& player) {
-  mine_ = {player.lvl, player.Score(), player.getNeedScore(), player.GetDieCount(), player.isDead};
-  for (Seen& rival : rivals_) {
-    if (const Stats* s = rival.stats.get()) {
-      rival.dead = s->isDead;
-      rival.kills = s->GetDieCount();
-    }
-  }
+  mine_ = {player.lvl, player.Score(), player.getNeedScore()};
 }
 
-const Stats* MatchFeedback::JustDied() const {
-  for (const Seen& rival : rivals_) {
-    const Stats* s = rival.stats.get();
-    if (s != nullptr && s->isDead && !rival.dead) return s;
-  }
-  return nullptr;
-}
-
-const Stats* MatchFeedback::JustKilled() const {
-  for (const Seen& rival : rivals_) {
-    const Stats* s = rival.stats.get();
-    if (s != nullptr && s->GetDieCount() > rival.kills) return s;
-  }
-  return nullptr;
+// A payout that made a level loses what went past the need score: the level starts from 0.
+void MatchFeedback::Paid(const Stats& player) {
+  const float gained = player.lvl > mine_.lvl ? (mine_.need - mine_.score) + player.Score()
+                                              : player.Score() - mine_.score;
+  Remember(player);
+  if (gained >= 1.0f) Payout(player, gained);
 }
 
 void MatchFeedback::LevelUp(const Stats& player) {
@@ -120,13 +108,12 @@ void MatchFeedback::LevelUp(const Stats& player) {
 
 void MatchFeedback::Payout(const Stats& player, float gained) {
   if (FloatingScore* f = floaters.get()) {
-    f->Spawn("+" + std::to_string(static_cast<int>(std::lround(gained))),
-             Above(player, kMiddleOfFunnel), levelColor);
+    f->Spawn(static_cast<int>(std::lround(gained)), Above(player, kMiddleOfFunnel), levelColor);
   }
 }
 
-void MatchFeedback::Kill(const Stats* victim) {
-  const std::string name = victim != nullptr ? victim->playerName : std::string();
+void MatchFeedback::Kill(const Stats& victim) {
+  const std::string& name = victim.playerName;
   if (PopupText* popup = killPopup.get()) {
     popup->Show(HudText("YouSwallowed", "YOU SWALLOWED ") + name + "!", killColor,
                 kKillBeat.popupSeconds);
@@ -137,11 +124,9 @@ void MatchFeedback::Kill(const Stats* victim) {
   if (CameraController* cam = camera_.get()) cam->Shake(kKillBeat.shake, kKillBeat.shakeSeconds);
 }
 
-void MatchFeedback::Death(const Stats* killer) {
-  if (Text* text = killerText.get()) {
-    text->text = killer != nullptr ? HudText("SwallowedBy", "Swallowed by ") + killer->playerName
-                                   : std::string();
-  }
+void MatchFeedback::Death(const Stats& killer) {
+  if (Text* text = killerText.get())
+    text->text = HudText("SwallowedBy", "Swallowed by ") + killer.playerName;
   if (ScreenFlash* f = flash.get()) {
     f->Flash({deathColor.r, deathColor.g, deathColor.b, kDeathBeat.flashAlpha},
              kDeathBeat.flashSeconds);

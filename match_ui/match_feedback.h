@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/vec4.hpp>
 
 #include "platform/data/fields.h"
@@ -22,7 +20,7 @@ class Text;
 // What a player feels of the match: a level-up bursts a ring from the tornado with a
 // "LEVEL N" popup; every payout floats a "+N" from it; a kill flashes, shakes the camera and
 // names the swallowed rival; a death flashes red, shakes harder and names the rival on the
-// death panel. It watches the player's and the rivals' state from frame to frame.
+// death panel. It listens to the match's events.
 class MatchFeedback : public Component {
  public:
   static void DeclareFields(Fields<MatchFeedback>& f);
@@ -42,33 +40,23 @@ class MatchFeedback : public Component {
   void Update() override;
 
  private:
-  struct Seen {
-    Ref<Stats> stats;
-    bool dead = false;
-    int kills = 0;
-  };
-  // What the player had at the last frame.
+  // What the player had at the last look.
   struct Mine {
     int lvl = 0;
     float score = 0.0f;
     float need = 0.0f;
-    int kills = 0;
-    bool dead = false;
   };
+  bool IsPlayer(const Stats& tornado) const;
+  void Remember(const Stats& player);
+  void Paid(const Stats& player);
   void LevelUp(const Stats& player);
   void Payout(const Stats& player, float gained);
-  void Kill(const Stats* victim);
-  void Death(const Stats* killer);
-  // The first rival whose dead flag or kill count just changed the given way.
-  const Stats* JustDied() const;
-  const Stats* JustKilled() const;
-  void Remember(const Stats& player);
+  void Kill(const Stats& victim);
+  void Death(const Stats& killer);
 
   Ref<GameManager> match_;
   Ref<CameraController> camera_;
-  std::vector<Seen> rivals_;
   Mine mine_;
-  bool started_ = false;
 };
 
 }  // namespace squall

@@ -29,7 +29,7 @@ void RegisterMatchUiComponents() {
   RegisterComponent<PlusLifePanel>("PlusLifePanel");
   RegisterComponent<ScoreBar>("ScoreBar");
   RegisterComponent<BoardStatus>("BoardStatus");
-  RegisterComponent<MatchFeedback>("MatchFeedback", execution_order::kFeedback);
+  RegisterComponent<MatchFeedback>("MatchFeedback");
   RegisterComponent<PopupText>("PopupText", execution_order::kFeedbackPieces);
   RegisterComponent<ScreenFlash>("ScreenFlash", execution_order::kFeedbackPieces);
   RegisterComponent<FloatingScore>("FloatingScore", execution_order::kFeedbackPieces);

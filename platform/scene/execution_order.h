@@ -30,9 +30,8 @@ inline constexpr int kMatchLooks = 115;
 // The indicators' arrows are spread once every indicator has placed its own and the rivals'
 // look has hidden the dead ones'.
 inline constexpr int kIndicatorSpread = 120;
-// The match's feedback watches what the tornadoes did this frame, after the view has followed
-// them; its pop-ups, flashes, floating scores and rings then play what it started.
-inline constexpr int kFeedback = 130;
+// The feedback's pop-ups, flashes, floating scores and rings play what the match events started
+// this frame, after the view has followed the tornadoes.
 inline constexpr int kFeedbackPieces = 140;
 // Particle effects: last, at their emitters' final places of the frame.
 inline constexpr int kEffects = 200;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
 #include "actors/camera_controller.h"
 #include "actors/player_name_draw.h"
 #include "actors/view_components.h"
@@ -103,6 +107,26 @@ TEST(PlayerNameDrawTest, TrailsTheTornado) {
   ExpectNear(s.position(), {3, 3, 0}, 1e-3f);
   s.engine.RunFrame(0.25f);
   ExpectNear(s.position(), {3, 3, 0});
+}
+
+// A shake rides on top of the follow: while it runs the camera is off its path, and once it is
+// over the camera stands exactly where an unshaken one does.
+TEST(CameraControllerTest, AShakeLeavesTheFollowPathUntouched) {
+  const glm::vec3 start{10, 0, 0}, goal{0, 2, -5};
+  FollowScene<CameraController> s(start, goal, 2.0f);
+  s.follow->Shake(1.0f, 0.5f);
+  // Unshaken, each 0.02 s frame closes 4 % of the remaining way.
+  auto path = [&](int frames) {
+    return goal + (start - goal) * std::pow(0.96f, static_cast<float>(frames));
+  };
+  float off = 0.0f;
+  for (int i = 1; i <= 20; ++i) {
+    s.engine.RunFrame(0.02f);
+    off = std::max(off, glm::length(s.position() - path(i)));
+  }
+  EXPECT_GT(off, 0.05f);
+  for (int i = 21; i <= 40; ++i) s.engine.RunFrame(0.02f);
+  ExpectNear(s.position(), path(40), 1e-4f);
 }
 
 }  // namespace
