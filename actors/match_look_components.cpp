@@ -3,13 +3,13 @@
 #include "actors/prop_look.h"
 #include "actors/rival_look.h"
 #include "platform/data/fields.h"
+#include "platform/scene/execution_order.h"
 
 namespace squall {
 
 void RegisterMatchLookComponents() {
-  // After the indicators have placed their arrows, before the arrows are spread.
-  RegisterComponent<RivalLook>("RivalLook", 115);
-  RegisterComponent<PropLook>("PropLook", 115);
+  RegisterComponent<RivalLook>("RivalLook", execution_order::kMatchLooks);
+  RegisterComponent<PropLook>("PropLook", execution_order::kMatchLooks);
 }
 
 }  // namespace squall

@@ -13,14 +13,11 @@
 namespace squall {
 
 void RegisterViewComponents() {
-  // They follow what the tornadoes did this frame, so they run after everything else.
   RegisterComponent<CameraController>("CameraController", execution_order::kFollow);
   RegisterComponent<PlayerNameDraw>("PlayerNameDraw", execution_order::kFollow);
-  // Labels are laid out once they and the camera have moved; arrows are spread once every
-  // indicator has placed its own and the rivals' look has hidden the dead ones'.
-  RegisterComponent<LabelLayout>("LabelLayout", execution_order::kFollow + 5);
+  RegisterComponent<LabelLayout>("LabelLayout", execution_order::kLabelLayout);
   RegisterComponent<Indicator>("Indicator", execution_order::kIndicators);
-  RegisterComponent<IndicatorSpread>("IndicatorSpread", execution_order::kIndicators + 10);
+  RegisterComponent<IndicatorSpread>("IndicatorSpread", execution_order::kIndicatorSpread);
   RegisterComponent<body>("body");
   RegisterComponent<move_controller>("move_controller");
 }

@@ -14,17 +14,17 @@ void Test::DeclareFields(Fields<Test>& f) {
 
 void Test::Start() {
   if (but0) but0->onClick.AddListener([] { AdsManager::ShowPageBanner(); });
+  Ref<Test> self(this);
+  // The reward changes nothing in the game; the bench only counts it for the report.
+  auto count = [self] {
+    if (self) ++self->rewardsGiven;
+  };
   if (but1) {
     but1->onClick.AddListener(
-        [] { AdsManager::ShowRewardedVideo([] {}, nullptr, nullptr, false); });
+        [count] { AdsManager::ShowRewardedVideo(count, nullptr, nullptr, false); });
   }
   if (but2) {
-    Ref<Test> self(this);
-    but2->onClick.AddListener([self] {
-      AdsManager::ShowRewardedVideoWithoutConfirmation([self] {
-        if (self) ++self->rewardsGiven;
-      });
-    });
+    but2->onClick.AddListener([count] { AdsManager::ShowRewardedVideoWithoutConfirmation(count); });
   }
 }
 

@@ -9,8 +9,8 @@ namespace squall {
 class Button;
 
 // The ad test bench: `but0` asks for a full-screen ad, `but1` for a rewarded video with
-// confirmation whose reward does nothing; `but2`, when set, for one without confirmation whose
-// reward is counted in rewardsGiven.
+// confirmation, `but2`, when set, for one without. Their rewards change nothing; rewardsGiven
+// counts them so a report shows each reward ran once.
 class Test : public Component {
  public:
   static void DeclareFields(Fields<Test>& f);

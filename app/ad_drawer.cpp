@@ -91,7 +91,7 @@ void AdDrawer::AddBanner(DrawList& list, const AdScreen& screen, bool russian) {
   const AdRect lineRect{textX, r.y + r.height * 0.1f, r.width * 0.6f, r.height * 0.4f};
   AddText(list, russian ? c.textRu : c.textEn, lineRect, r.height * 0.22f, {1.0f, 1.0f, 1.0f, 0.8f},
           kLeft);
-  const float badgeW = r.height * 0.9f;
+  const float badgeW = r.height * (russian ? 1.5f : 0.9f);
   const AdRect badge{r.x + r.width - badgeW - pad, r.y + r.height * 0.5f - r.height * 0.18f, badgeW,
                      r.height * 0.36f};
   AddQuad(list, badge, {1.0f, 1.0f, 1.0f, 0.18f}, "rounded", 0.3f);

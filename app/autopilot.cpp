@@ -9,6 +9,7 @@
 #include "actors/player_controller.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
+#include "platform/adkit/ad_kit.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
@@ -47,6 +48,10 @@ glm::vec2 DirectionToPrey(const GameManager& gm, const Stats& player) {
 void Autopilot::Steer() {
   Scene* scene = Scene::Running();
   if (scene == nullptr) return;
+  if (AdKit::Covering()) {
+    SkipAd();
+    return;
+  }
   if (!match_) match_ = FindObjectOfType<GameManager>();
   GameManager* gm = match_.get();
   JoysticController* stick = JoysticController::Instance.get();
@@ -79,6 +84,16 @@ void Autopilot::Steer() {
   const glm::vec2 size(rect->rect().width * scale, rect->rect().height * scale);
   const glm::vec2 local(want.x * 0.5f * size.x, want.y * 0.5f * size.y);
   Input::QueuePointer(PointerEventKind::Move, pressPoint_ + local);
+}
+
+// A player who wants to get back to the match leaves an ad as soon as the kit lets them.
+void Autopilot::SkipAd() {
+  for (const AdControl& c : AdKit::CurrentScreen().controls) {
+    const glm::vec2 at{c.rect.x + c.rect.width / 2, c.rect.y + c.rect.height / 2};
+    Input::QueuePointer(PointerEventKind::Down, at);
+    Input::QueuePointer(PointerEventKind::Up, at);
+    return;
+  }
 }
 
 }  // namespace squall

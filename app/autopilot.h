@@ -8,7 +8,8 @@ namespace squall {
 
 // --autoplay: a stand-in finger on the joystick. Each frame it picks the nearest prop the
 // player's tornado can capture and drags the joystick toward it — through the same pointer
-// events a finger makes, so the whole input path is exercised.
+// events a finger makes, so the whole input path is exercised. A full-screen ad it closes or
+// skips as soon as it may.
 class GameManager;
 
 class Autopilot {
@@ -17,6 +18,8 @@ class Autopilot {
   void Steer();
 
  private:
+  void SkipAd();
+
   bool pressed_ = false;
   glm::vec2 pressPoint_{0.0f};
   Ref<GameManager> match_;

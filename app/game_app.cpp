@@ -148,7 +148,11 @@ int GameApp::Run(const Options& options) {
     std::fprintf(stderr, "squall: %s\n", error.c_str());
     return 3;
   }
-  return Loop();
+  const int exitCode = Loop();
+  // Views counted just before quitting still reach the service, if it answers within a second.
+  AdKit::WaitForSource(1.0f);
+  AdKit::Reset();
+  return exitCode;
 }
 
 bool GameApp::OpenPreferences() {
@@ -279,6 +283,10 @@ void GameApp::Load(const std::string& scene) {
 }
 void GameApp::Quit() {
   quit_ = true;
+}
+
+void GameApp::WaitForAds(float maxSeconds) {
+  AdKit::WaitForSource(maxSeconds);
 }
 
 }  // namespace squall

@@ -32,6 +32,7 @@ class GameApp : public ScriptHost {
   bool Screenshot(const std::string& path, std::string& error) override;
   void Load(const std::string& scene) override;
   void Quit() override;
+  void WaitForAds(float maxSeconds) override;
 
  private:
   bool OpenPreferences();

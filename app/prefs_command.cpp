@@ -102,7 +102,9 @@ int RunPrefsCommand(const Options& options) {
   const std::filesystem::path dir =
       options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   std::vector<std::string> errors;
-  auto store = PreferenceStore::Open(dir, errors);
+  // A person or a script at the command line can wait for a running game's commit to end.
+  constexpr int kToolLockWaitMs = 10000;
+  auto store = PreferenceStore::Open(dir, errors, kToolLockWaitMs);
   // A change that can't be saved is reported once, by Confirm; a read shows what went wrong.
   const std::string& command = w[1];
   if (command != "set" && command != "delete") {

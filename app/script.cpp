@@ -34,11 +34,13 @@ const std::map<std::string, CommandSpec>& Commands() {
       {"screenshot", {1, 1, "screenshot PATH"}},
       {"load", {1, 1, "load SCENE"}},
       {"quit", {0, 0, "quit"}},
+      {"wait-ads", {0, 0, "wait-ads"}},
   };
   return table;
 }
 
 constexpr size_t kMaxScriptBytes = 1u << 20;
+constexpr float kWaitForAdsSeconds = 10.0f;
 
 bool ParseDouble(const std::string& s, double& out) {
   char* end = nullptr;
@@ -200,6 +202,8 @@ bool Script::RunLine(const Line& line, ScriptHost& host, std::string& error) {
     host.Load(a[0]);
   } else if (c == "quit") {
     host.Quit();
+  } else if (c == "wait-ads") {
+    host.WaitForAds(kWaitForAdsSeconds);
   }
   return true;
 }

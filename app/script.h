@@ -20,6 +20,8 @@ class ScriptHost {
   virtual bool Screenshot(const std::string& path, std::string& error) = 0;
   virtual void Load(const std::string& scene) = 0;
   virtual void Quit() = 0;
+  // Waits, in real time and for at most `maxSeconds`, until the ad kit has no request in flight.
+  virtual void WaitForAds(float /*maxSeconds*/) {}
 };
 
 // An automation script: timed lines "at SECONDS COMMAND ..." or "at frame N COMMAND ...".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace squall {
@@ -22,16 +23,22 @@ struct SaveKeys {
   static constexpr SaveKey<int32_t> playerLevel{"PlayerLvl", 1};
   static constexpr SaveKey<int32_t> levelBoosts{"LvlBoost", 0};
   static constexpr SaveKey<int32_t> gameCount{"GameCount", 0};
+  // The game count at which the menu's progress bar is full; it moves on once reached.
+  static constexpr SaveKey<int32_t> maxGameCount{"maxGameCount", 50};
   // 1: the next match starts with the boosted level-ups, once.
   static constexpr SaveKey<int32_t> boostedStart{"RiseLvl", 0};
   // The colour of the player's tornado.
   static constexpr SaveKey<float> tornadoRed{"RColor", 1.0f};
   static constexpr SaveKey<float> tornadoGreen{"GColor", 0.5568f};
   static constexpr SaveKey<float> tornadoBlue{"BColor", 0.0f};
+  // The shop's colour unlock flags, one per colour, named by the colour's index in decimal
+  // (colour 12: "12"); kColorUnlocked means unlocked, a missing key or anything else locked.
+  static std::string ColorUnlockedName(int index) { return std::to_string(index); }
+  static constexpr int32_t kColorUnlocked = 1;
 
   // The names of every row, for tools and checks that walk the whole table.
   static constexpr std::string_view names[] = {
-      playerName.name,   playerLevel.name, levelBoosts.name,  gameCount.name,
+      playerName.name,   playerLevel.name, levelBoosts.name,  gameCount.name,   maxGameCount.name,
       boostedStart.name, tornadoRed.name,  tornadoGreen.name, tornadoBlue.name,
   };
 };

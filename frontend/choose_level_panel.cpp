@@ -24,7 +24,7 @@ void ChooseLevelPanel::Start() {
 void ChooseLevelPanel::ButtonAssign() {
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (Button* button = buttons[i].button.get()) {
-      button->onClick.AddListener([this, i] { Choose(i); });
+      Listen(button->onClick, [this, i] { Choose(i); });
     }
   }
 }

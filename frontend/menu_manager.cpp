@@ -58,7 +58,7 @@ void MenuManager::Start() {
   // Filled without notice, so a first visit writes nothing; edits from here on save the name.
   if (field != nullptr) {
     field->SetTextWithoutNotify(playerName);
-    field->onValueChanged.AddListener([this, field](const std::string&) { ChangeName(*field); });
+    Listen(field->onValueChanged, [this, field](const std::string&) { ChangeName(*field); });
   }
   playerLvl = Read(FrontKeys::PlayerLvl);
   gameCount = Read(FrontKeys::GameCount);

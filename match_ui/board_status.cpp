@@ -42,7 +42,7 @@ BoardStatus::State BoardStatus::StateOf(bool busy, bool failed, bool hasEntries)
 
 void BoardStatus::Start() {
   match_ = FindObjectOfType<GameManager>();
-  if (Button* retry = retryButton.get()) retry->onClick.AddListener([this] { Retry(); });
+  if (Button* retry = retryButton.get()) Listen(retry->onClick, [this] { Retry(); });
 }
 
 void BoardStatus::Update() {

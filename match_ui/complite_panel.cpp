@@ -14,6 +14,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"  // button.h reads its target graphic inline
 #include "platform/ui/text.h"
+#include "platform/web/web_leaderboard.h"
 
 namespace squall {
 
@@ -56,6 +57,15 @@ void ComplitePanel::Awake() {
 
 void ComplitePanel::Start() {
   if (continueButton) Listen(continueButton->onClick, [this] { ContinueButton(); });
+}
+
+void ComplitePanel::Update() {
+  const GameManager* gm = GameManager::Instance();
+  if (gm == nullptr || !gm->dl || localPlace_.empty()) return;
+  std::string rank = gm->dl->RankText();
+  if (rank.empty() || rank == worldRank_) return;
+  worldRank_ = rank;
+  if (Text* line = placeText.get()) line->text = localPlace_ + "   " + rank;
 }
 
 void ComplitePanel::ContinueButton() {
@@ -109,9 +119,8 @@ void ComplitePanel::HighlightPlayer() {
     if (Image* back = row.GetComponent<Image>()) back->color = ownRowColor;
     if (Text* name = LabelOf(row, "PlayerName")) name->color = ownNameColor;
     if (Text* score = LabelOf(row, "Lvl")) score->color = ownNameColor;
-    if (Text* line = placeText.get()) {
-      line->text = PlaceLine(static_cast<int>(i) + 1, static_cast<int>(players.size()));
-    }
+    localPlace_ = PlaceLine(static_cast<int>(i) + 1, static_cast<int>(players.size()));
+    if (Text* line = placeText.get()) line->text = localPlace_;
   }
 }
 

@@ -33,6 +33,8 @@ class ComplitePanel : public Component {
 
   void Awake() override;
   void Start() override;
+  // Adds the player's world rank to the place line once the service has answered.
+  void Update() override;
   void SetLeader();
 
   // The place line for `place` (1 = first) among `count`, in the device language: "2nd of 9".
@@ -42,6 +44,9 @@ class ComplitePanel : public Component {
   void ContinueButton();
   void PlayButton();
   void HighlightPlayer();
+
+  std::string localPlace_;
+  std::string worldRank_;
 };
 
 }  // namespace squall

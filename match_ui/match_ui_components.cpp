@@ -29,12 +29,11 @@ void RegisterMatchUiComponents() {
   RegisterComponent<PlusLifePanel>("PlusLifePanel");
   RegisterComponent<ScoreBar>("ScoreBar");
   RegisterComponent<BoardStatus>("BoardStatus");
-  // The feedback watches what the tornadoes did this frame, after the view has followed them.
-  RegisterComponent<MatchFeedback>("MatchFeedback", 130);
-  RegisterComponent<PopupText>("PopupText", 140);
-  RegisterComponent<ScreenFlash>("ScreenFlash", 140);
-  RegisterComponent<FloatingScore>("FloatingScore", 140);
-  RegisterComponent<RingBurst>("RingBurst", 140);
+  RegisterComponent<MatchFeedback>("MatchFeedback", execution_order::kFeedback);
+  RegisterComponent<PopupText>("PopupText", execution_order::kFeedbackPieces);
+  RegisterComponent<ScreenFlash>("ScreenFlash", execution_order::kFeedbackPieces);
+  RegisterComponent<FloatingScore>("FloatingScore", execution_order::kFeedbackPieces);
+  RegisterComponent<RingBurst>("RingBurst", execution_order::kFeedbackPieces);
 }
 
 }  // namespace squall

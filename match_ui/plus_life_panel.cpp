@@ -13,8 +13,8 @@ void PlusLifePanel::DeclareFields(Fields<PlusLifePanel>& f) {
 }
 
 void PlusLifePanel::Start() {
-  if (NoButton) NoButton->onClick.AddListener([this] { gameObject()->SetActive(false); });
-  if (yesButton) yesButton->onClick.AddListener([this] { Yes(); });
+  if (NoButton) Listen(NoButton->onClick, [this] { gameObject()->SetActive(false); });
+  if (yesButton) Listen(yesButton->onClick, [this] { Yes(); });
 }
 
 void PlusLifePanel::Yes() {

@@ -1,15 +1,15 @@
 #include "server/board_api.h"
 
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <vector>
 
+#include "server/board_json.h"
+#include "server/board_page.h"
+#include "server/board_query.h"
 #include "server/board_validation.h"
-#include "server/house_ads.h"
+#include "server/player_token.h"
 
 namespace squall {
 namespace {
@@ -18,67 +18,77 @@ using nlohmann::json;
 
 constexpr int kDefaultLimit = 10;
 constexpr int kMaxLimit = 100;
-constexpr std::string_view kBoardsPrefix = "/api/v1/boards/";
-constexpr std::string_view kScoresSuffix = "/scores";
+constexpr int kDefaultAround = 2;
+constexpr int kMaxAround = 10;
+constexpr int kPageRows = 25;
+constexpr std::size_t kMaxBoardsAtOnce = 10;
+constexpr std::size_t kTokenBytes = 32;
+constexpr std::string_view kLegacyPrefix = "name:";
+constexpr std::string_view kBearer = "Bearer ";
 
-// Names are checked for valid UTF-8 before they are stored, but a bad byte must never turn a
-// reply into an exception, so serialisation replaces rather than throws.
-std::string Dump(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+const std::string kBoardRule = "board name must be 1 to 64 characters of A-Z, a-z, 0-9, _ or -";
+const std::string kNameRule =
+    "name must be a string of 1 to 24 printable characters after trimming spaces";
 
-struct Target {
-  std::string_view path;
-  std::string_view query;
-};
-
-Target SplitTarget(std::string_view target) {
-  auto q = target.find('?');
-  if (q == std::string_view::npos) return {target, {}};
-  return {target.substr(0, q), target.substr(q + 1)};
-}
-
-// The {board} of "/api/v1/boards/{board}/scores", or nullopt when the path is something else.
-std::optional<std::string_view> MatchScoresPath(std::string_view path) {
-  if (path.size() < kBoardsPrefix.size() + kScoresSuffix.size() ||
-      !path.starts_with(kBoardsPrefix) || !path.ends_with(kScoresSuffix)) {
-    return std::nullopt;
+// Splits "/a/b/c" into {"a", "b", "c"}; an empty segment ("//", a trailing "/") is kept, so it
+// never matches a placeholder.
+std::vector<std::string_view> Segments(std::string_view path) {
+  std::vector<std::string_view> out;
+  if (path.empty() || path.front() != '/') return out;
+  path.remove_prefix(1);
+  if (path.empty()) return out;
+  for (;;) {
+    auto slash = path.find('/');
+    out.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
   }
-  auto board =
-      path.substr(kBoardsPrefix.size(), path.size() - kBoardsPrefix.size() - kScoresSuffix.size());
-  if (board.find('/') != std::string_view::npos) return std::nullopt;
-  return board;
+  return out;
 }
 
-// The value of `key` in an a=b&c=d query (last one wins), without percent-decoding: the only
-// parameter is a plain number.
-std::optional<std::string_view> QueryValue(std::string_view query, std::string_view key) {
-  std::optional<std::string_view> found;
-  while (!query.empty()) {
-    auto amp = query.find('&');
-    auto pair = query.substr(0, amp);
-    auto eq = pair.find('=');
-    if (pair.substr(0, eq) == key) {
-      found = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+bool Matches(std::string_view pattern, std::string_view path, RouteParams& params) {
+  auto want = Segments(pattern);
+  auto got = Segments(path);
+  if (want.size() != got.size() || (pattern == "/") != (path == "/")) return false;
+  params.clear();
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (want[i].starts_with('{')) {
+      if (got[i].empty()) return false;
+      params.push_back(got[i]);
+    } else if (want[i] != got[i]) {
+      return false;
     }
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
   }
-  return found;
+  return true;
 }
 
-std::optional<int> ParseLimit(std::string_view query) {
-  auto text = QueryValue(query, "limit");
-  if (!text) return kDefaultLimit;
-  int value = 0;
-  auto [ptr, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc() || ptr != text->data() + text->size() || text->empty() || value < 1 ||
-      value > kMaxLimit) {
-    return std::nullopt;
-  }
-  return value;
+// A count from the query: `fallback` when absent, nullopt when present but not in low..high.
+std::optional<int> CountOf(std::string_view query, const char* key, int fallback, int low,
+                           int high) {
+  auto text = QueryValue(query, key);
+  if (!text) return HasQueryKey(query, key) ? std::nullopt : std::optional<int>(fallback);
+  auto value = ParseNumber(*text, low, high);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
-std::optional<int32_t> AsInt32(const json& value, int64_t low) {
+std::optional<int> LimitOf(std::string_view query) {
+  return CountOf(query, "limit", kDefaultLimit, 1, kMaxLimit);
+}
+
+bool IsJsonMediaType(std::string_view type) {
+  auto semicolon = type.find(';');
+  std::string_view media = type.substr(0, semicolon);
+  while (!media.empty() && media.back() == ' ') media.remove_suffix(1);
+  constexpr std::string_view kJson = "application/json";
+  if (media.size() != kJson.size()) return false;
+  for (std::size_t i = 0; i < media.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(media[i])) != kJson[i]) return false;
+  }
+  return true;
+}
+
+std::optional<int32_t> AsScoreInt(const json& value) {
   if (!value.is_number_integer()) return std::nullopt;
   if (value.is_number_unsigned()) {
     auto u = value.get<uint64_t>();
@@ -86,49 +96,37 @@ std::optional<int32_t> AsInt32(const json& value, int64_t low) {
     return static_cast<int32_t>(u);
   }
   auto i = value.get<int64_t>();
-  if (i < low || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  if (i < 0 || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int32_t>(i);
 }
 
-// Reads the POST body into a row, or returns the message that explains what is wrong with it.
-std::string ReadScoreBody(const std::string& body, ScoreRow& row) {
-  json doc = json::parse(body, nullptr, false);
-  if (doc.is_discarded()) return "body is not valid JSON";
-  if (!doc.is_object()) return "body must be a JSON object";
-  auto name = doc.find("name");
-  if (name == doc.end() || !name->is_string() || !IsValidPlayerName(name->get<std::string>())) {
-    return "name must be a string of 1 to 32 characters without control characters";
-  }
-  row.name = name->get<std::string>();
-  auto score = doc.find("score");
-  auto scoreValue =
-      score == doc.end() ? std::nullopt : AsInt32(*score, std::numeric_limits<int32_t>::min());
-  if (!scoreValue) return "score must be an integer from -2147483648 to 2147483647";
-  row.score = *scoreValue;
-  if (auto seconds = doc.find("seconds"); seconds != doc.end()) {
-    auto value = AsInt32(*seconds, 0);
-    if (!value) return "seconds must be an integer from 0 to 2147483647";
-    row.seconds = *value;
-  }
-  if (auto text = doc.find("text"); text != doc.end()) {
-    if (!text->is_string() || !IsValidShortText(text->get<std::string>())) {
-      return "text must be a string of at most 128 characters without control characters";
-    }
-    row.text = text->get<std::string>();
-  }
-  return {};
+json V1Entry(const ScoreRow& r) {
+  return {{"name", r.name},
+          {"score", r.score},
+          {"seconds", r.seconds},
+          {"text", r.text},
+          {"date", r.date}};
 }
 
-json EntriesJson(const std::vector<ScoreRow>& rows) {
+json V2Entry(const ScoreRow& r) {
+  return {{"rank", r.rank},       {"player", r.player}, {"name", r.name}, {"score", r.score},
+          {"seconds", r.seconds}, {"text", r.text},     {"date", r.date}};
+}
+
+json Entries(const std::vector<ScoreRow>& rows, bool v2) {
   json entries = json::array();
-  for (const auto& r : rows) {
-    entries.push_back({{"name", r.name},
-                       {"score", r.score},
-                       {"seconds", r.seconds},
-                       {"text", r.text},
-                       {"date", r.date}});
-  }
-  return json{{"entries", std::move(entries)}};
+  for (const auto& r : rows) entries.push_back(v2 ? V2Entry(r) : V1Entry(r));
+  return entries;
+}
+
+json NextCursor(const std::vector<ScoreRow>& rows, int limit) {
+  if (rows.empty() || static_cast<int>(rows.size()) < limit) return nullptr;
+  const ScoreRow& last = rows.back();
+  return FormatCursor({last.score, last.seq, last.rank});
+}
+
+BoardReply Json(int status, const json& body) {
+  return {status, DumpJson(body)};
 }
 
 }  // namespace
@@ -145,65 +143,392 @@ std::string FormatIsoUtc(std::chrono::system_clock::time_point when) {
   return buffer;
 }
 
-BoardApi::BoardApi(ScoreStore& store, std::string writeCode, Clock clock, LogSink log)
+BoardApi::BoardApi(ScoreStore& store, const BoardConfig& config, BoardMetrics& metrics, LogSink log)
     : store_(store),
-      writeCode_(std::move(writeCode)),
-      clock_(std::move(clock)),
-      log_(std::move(log)) {
+      config_(config),
+      metrics_(metrics),
+      log_(std::move(log)),
+      clock_(config.clock),
+      limiter_(config.writesPerSecond, config.writeBurst),
+      cache_(config.cacheFor) {
   if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+  auto param = [](const RouteParams& p, std::size_t i) { return p.at(i); };
+  const Route table[] = {
+      {"GET", "/healthz", false, [this](auto&, auto&) { return Healthz(); }},
+      {"GET", "/metrics", false, [this](auto&, auto&) { return Metrics(); }},
+      {"GET", "/", false, [this](auto& r, auto&) { return Page(config_.defaultBoard, r); }},
+      {"GET", "/boards/{board}", false,
+       [this, param](auto& r, auto& p) { return Page(param(p, 0), r); }},
+      {"POST", "/api/v2/players", true, [this](auto& r, auto&) { return Register(r); }},
+      {"GET", "/api/v2/scores", false, [this](auto& r, auto&) { return SeveralBoards(r); }},
+      {"GET", "/api/v2/boards/{board}/scores", false,
+       [this, param](auto& r, auto& p) { return ListV2(param(p, 0), r); }},
+      {"POST", "/api/v2/boards/{board}/scores", true,
+       [this, param](auto& r, auto& p) { return AddV2(param(p, 0), r); }},
+      {"GET", "/api/v2/boards/{board}/players/{player}", false,
+       [this, param](auto& r, auto& p) {
+         return PlayerStandingReply(param(p, 0), param(p, 1), r);
+       }},
+      {"GET", "/api/v1/boards/{board}/scores", false,
+       [this, param](auto& r, auto& p) { return ListV1(param(p, 0), r); }},
+      {"POST", "/api/v1/boards/{board}/scores", true,
+       [this, param](auto& r, auto& p) { return AddV1(param(p, 0), r); }},
+  };
+  for (const auto& route : table) routes_.push_back(route);
+}
+
+void BoardApi::AddRoute(Route route) {
+  routes_.push_back(std::move(route));
+}
+
+const BoardApi::Route* BoardApi::Find(const BoardRequest& request) const {
+  std::string_view path = SplitTarget(request.target).path;
+  RouteParams ignored;
+  for (const auto& route : routes_) {
+    if (route.method == request.method && Matches(route.pattern, path, ignored)) return &route;
+  }
+  return nullptr;
 }
 
 BoardReply BoardApi::Error(int status, std::string_view message) {
-  return {status, Dump(json{{"error", message}}), {}};
+  return Json(status, json{{"error", message}});
 }
 
-BoardReply BoardApi::Handle(const BoardRequest& request) {
-  Target target = SplitTarget(request.target);
-  if (houseAds_ != nullptr && HouseAds::Handles(target.path)) return houseAds_->Handle(request);
-  if (houseAds_ != nullptr && target.path == "/metrics") {
-    return {200, houseAds_->MetricsText(), {}, "text/plain; version=0.0.4"};
-  }
-  auto board = MatchScoresPath(target.path);
-  if (!board) return Error(404, "unknown endpoint");
-  if (request.method != "GET" && request.method != "POST") {
-    BoardReply reply = Error(405, "method not allowed: use GET or POST");
-    reply.allow = "GET, POST";
+BoardReply BoardApi::Handle(const BoardRequest& request, const Route* route) {
+  std::string_view path = SplitTarget(request.target).path;
+  if (route == nullptr) route = Find(request);
+  if (route == nullptr) {
+    std::string allow;
+    RouteParams ignored;
+    for (const auto& r : routes_) {
+      if (Matches(r.pattern, path, ignored) && allow.find(r.method) == std::string::npos) {
+        allow += (allow.empty() ? "" : ", ") + r.method;
+      }
+    }
+    if (allow.empty()) return Error(404, "unknown endpoint");
+    BoardReply reply = Error(405, "method not allowed: use " + allow);
+    reply.allow = allow;
     return reply;
   }
-  if (!IsValidBoardName(*board)) {
-    return Error(400, "board name must be 1 to 64 characters of A-Z, a-z, 0-9, _ or -");
+  if (route->writes) {
+    int retryAfter = 0;
+    if (!limiter_.Allow(request.peer, retryAfter)) {
+      metrics_.CountRateLimited();
+      BoardReply reply = Error(429, "too many requests from this address; retry later");
+      reply.retryAfter = retryAfter;
+      return reply;
+    }
+    if (!request.contentType || !IsJsonMediaType(*request.contentType)) {
+      return Error(415, "Content-Type must be application/json");
+    }
   }
-  auto limit = ParseLimit(target.query);
-  if (!limit) return Error(400, "limit must be an integer from 1 to 100");
-  if (request.method == "GET") return ListScores(std::string(*board), *limit);
-  return AddScore(std::string(*board), *limit, request);
+  RouteParams params;
+  Matches(route->pattern, path, params);
+  // Every board in a path is checked here once, so no handler sees a bad one.
+  if (route->pattern.find("{board}") != std::string::npos && !IsValidBoardName(params.at(0))) {
+    return Error(400, kBoardRule);
+  }
+  return route->handler(request, params);
 }
 
-BoardReply BoardApi::ListScores(const std::string& board, int limit) {
-  std::vector<ScoreRow> rows;
+BoardReply BoardApi::StoreFailure(const std::string& detail) {
+  metrics_.CountStoreError();
+  if (log_) log_("storage: " + detail);
+  BoardReply reply = Error(503, "storage unavailable; retry later");
+  reply.retryAfter = 1;
+  return reply;
+}
+
+int32_t BoardApi::MaxScore(std::string_view board) const {
+  auto it = config_.boardMaxScore.find(std::string(board));
+  return it == config_.boardMaxScore.end() ? config_.maxScore : it->second;
+}
+
+BoardReply BoardApi::Healthz() {
   std::string error;
-  if (!store_.Top(board, limit, rows, error)) {
-    if (log_) log_("storage: " + error);
-    return Error(500, "storage failure");
+  if (!store_.Ping(error)) {
+    metrics_.CountStoreError();
+    return Json(503, json{{"status", "store unavailable"}});
   }
-  return {200, Dump(EntriesJson(rows)), {}};
+  return Json(200, json{{"status", "ok"}});
 }
 
-BoardReply BoardApi::AddScore(const std::string& board, int limit, const BoardRequest& request) {
-  if (!request.writeCode || !WriteCodeMatches(*request.writeCode, writeCode_)) {
-    return Error(401, "missing or wrong X-Write-Code");
-  }
-  ScoreRow row;
-  if (std::string problem = ReadScoreBody(request.body, row); !problem.empty()) {
+BoardReply BoardApi::Metrics() {
+  BoardMetrics::Gauges g = gauges_ ? gauges_() : BoardMetrics::Gauges{};
+  g.poolInUse = store_.PoolInUse();
+  std::string text = metrics_.Render(g);
+  for (const auto& more : moreMetrics_) text += more();
+  BoardReply reply{200, std::move(text)};
+  reply.contentType = "text/plain; version=0.0.4";
+  return reply;
+}
+
+BoardReply BoardApi::Register(const BoardRequest& request) {
+  json body;
+  if (std::string problem = ParseStrictObject(request.body, body); !problem.empty()) {
     return Error(400, problem);
   }
-  row.date = FormatIsoUtc(clock_());
-  std::string error;
-  if (!store_.Submit(board, row, error)) {
-    if (log_) log_("storage: " + error);
-    return Error(500, "storage failure");
+  auto id = body.find("id");
+  if (id == body.end() || !id->is_string() || !IsValidPlayerId(id->get<std::string>())) {
+    return Error(400, "id must be 32 lowercase hexadecimal digits");
   }
-  return ListScores(board, limit);
+  std::string token = RandomHex(kTokenBytes);
+  if (token.empty()) return StoreFailure("no random bytes for a token");
+  bool created = false;
+  std::string error;
+  if (!store_.AddPlayer(*id, Sha256Hex(token), FormatIsoUtc(clock_()), created, error)) {
+    return StoreFailure(error);
+  }
+  if (!created) return Error(409, "this player id is already registered");
+  return Json(201, json{{"id", *id}, {"token", token}});
+}
+
+// Reads name, score and the optional fields; with `withPlayer` the player id too. Returns the
+// reason the body is refused, or "".
+std::string BoardApi::ReadScore(const BoardRequest& request, std::string_view board, ScoreRow& row,
+                                bool withPlayer) {
+  json doc;
+  if (std::string problem = ParseStrictObject(request.body, doc); !problem.empty()) return problem;
+  if (withPlayer) {
+    auto player = doc.find("player");
+    if (player == doc.end() || !player->is_string() ||
+        !IsValidPlayerId(player->get<std::string>())) {
+      return "player must be a registered id of 32 lowercase hexadecimal digits";
+    }
+    row.player = *player;
+  }
+  auto name = doc.find("name");
+  if (name == doc.end() || !name->is_string() || !IsValidPlayerName(name->get<std::string>())) {
+    return kNameRule;
+  }
+  row.name = std::string(TrimName(name->get<std::string>()));
+  auto score = doc.find("score");
+  auto value = score == doc.end() ? std::nullopt : AsScoreInt(*score);
+  if (!value) return "score must be an integer from 0 to 2147483647";
+  if (*value > MaxScore(board)) {
+    return "score is above what one match can yield on this board (" +
+           std::to_string(MaxScore(board)) + ")";
+  }
+  row.score = *value;
+  if (auto seconds = doc.find("seconds"); seconds != doc.end()) {
+    auto s = AsScoreInt(*seconds);
+    if (!s) return "seconds must be an integer from 0 to 2147483647";
+    row.seconds = *s;
+  }
+  if (auto text = doc.find("text"); text != doc.end()) {
+    if (!text->is_string() || !IsValidShortText(text->get<std::string>())) {
+      return "text must be a string of at most 128 characters without control characters";
+    }
+    row.text = *text;
+  }
+  return {};
+}
+
+bool BoardApi::Authorised(const BoardRequest& request, const std::string& player,
+                          BoardReply& refusal) {
+  if (request.writeCode) {
+    if (WriteCodeMatches(*request.writeCode, config_.writeCode)) return true;
+    refusal = Error(401, "wrong X-Write-Code");
+    return false;
+  }
+  if (!request.authorization || !request.authorization->starts_with(kBearer)) {
+    refusal = Error(401, "missing Authorization: Bearer <token>");
+    return false;
+  }
+  std::optional<std::string> hash;
+  std::string error;
+  if (!store_.PlayerTokenHash(player, hash, error)) {
+    refusal = StoreFailure(error);
+    return false;
+  }
+  if (!hash || !TokenMatches(request.authorization->substr(kBearer.size()), *hash)) {
+    refusal = Error(401, "unknown player or wrong token");
+    return false;
+  }
+  return true;
+}
+
+BoardReply BoardApi::Record(const std::string& board, ScoreRow row, const std::string& key,
+                            bool& ok) {
+  row.date = FormatIsoUtc(clock_());
+  ScoreSubmission submission{board, std::move(row), key};
+  bool duplicate = false;
+  std::string error;
+  ok = store_.Submit(submission, duplicate, error);
+  if (!ok) return StoreFailure(error);
+  if (!duplicate) cache_.Invalidate(board);
+  BoardReply reply;
+  reply.body = duplicate ? "duplicate" : "";
+  return reply;
+}
+
+std::optional<std::string> BoardApi::CachedTop(const std::string& key, const std::string& board,
+                                               int limit, bool v2, std::string& error) {
+  if (auto hit = cache_.Get(key)) return hit;
+  uint64_t generation = cache_.Generation(board);
+  std::vector<ScoreRow> rows;
+  if (!store_.Page(board, limit, std::nullopt, rows, error)) return std::nullopt;
+  json body{{"entries", Entries(rows, v2)}};
+  if (v2) body["next"] = NextCursor(rows, limit);
+  std::string text = DumpJson(body);
+  cache_.Put(key, board, generation, text);
+  return text;
+}
+
+BoardReply BoardApi::ListV1(std::string_view board, const BoardRequest& request) {
+  auto limit = LimitOf(SplitTarget(request.target).query);
+  if (!limit) return Error(400, "limit must be an integer from 1 to 100");
+  std::string error;
+  std::string b(board);
+  auto body = CachedTop("v1|" + b + "|" + std::to_string(*limit), b, *limit, false, error);
+  if (!body) return StoreFailure(error);
+  return {200, std::move(*body)};
+}
+
+BoardReply BoardApi::AddV1(std::string_view board, const BoardRequest& request) {
+  if (!request.writeCode || !WriteCodeMatches(*request.writeCode, config_.writeCode)) {
+    return Error(401, "missing or wrong X-Write-Code");
+  }
+  auto limit = LimitOf(SplitTarget(request.target).query);
+  if (!limit) return Error(400, "limit must be an integer from 1 to 100");
+  ScoreRow row;
+  if (std::string problem = ReadScore(request, board, row, false); !problem.empty()) {
+    return Error(400, problem);
+  }
+  // Entries written without a player id are keyed by their exact name, as they always were.
+  row.player = std::string(kLegacyPrefix) + row.name;
+  bool ok = false;
+  BoardReply recorded = Record(std::string(board), std::move(row), {}, ok);
+  if (!ok) return recorded;
+  return ListV1(board, request);
+}
+
+BoardReply BoardApi::ListV2(std::string_view board, const BoardRequest& request) {
+  std::string_view query = SplitTarget(request.target).query;
+  auto limit = LimitOf(query);
+  if (!limit) return Error(400, "limit must be an integer from 1 to 100");
+  std::string b(board);
+  std::string error;
+  auto cursorText = QueryValue(query, "cursor");
+  if (!cursorText) {
+    auto body = CachedTop("v2|" + b + "|" + std::to_string(*limit), b, *limit, true, error);
+    if (!body) return StoreFailure(error);
+    return {200, std::move(*body)};
+  }
+  auto cursor = ParseCursor(*cursorText);
+  if (!cursor) return Error(400, "cursor must be one given as \"next\" by an earlier page");
+  std::vector<ScoreRow> rows;
+  if (!store_.Page(b, *limit, cursor, rows, error)) return StoreFailure(error);
+  return Json(200, json{{"entries", Entries(rows, true)}, {"next", NextCursor(rows, *limit)}});
+}
+
+BoardReply BoardApi::AddV2(std::string_view board, const BoardRequest& request) {
+  auto limit = LimitOf(SplitTarget(request.target).query);
+  if (!limit) return Error(400, "limit must be an integer from 1 to 100");
+  std::string key = request.idempotencyKey.value_or("");
+  if (request.idempotencyKey && !IsValidIdempotencyKey(key)) {
+    return Error(400, "Idempotency-Key must be 1 to 64 characters of A-Z, a-z, 0-9, _ or -");
+  }
+  ScoreRow row;
+  if (std::string problem = ReadScore(request, board, row, true); !problem.empty()) {
+    return Error(400, problem);
+  }
+  BoardReply refusal;
+  if (!Authorised(request, row.player, refusal)) return refusal;
+  std::string player = row.player;
+  bool ok = false;
+  BoardReply recorded = Record(std::string(board), std::move(row), key, ok);
+  if (!ok) return recorded;
+  PlayerStanding standing;
+  std::vector<ScoreRow> top;
+  std::string error;
+  if (!store_.Standing(std::string(board), player, 0, standing, error) ||
+      !store_.Page(std::string(board), *limit, std::nullopt, top, error)) {
+    return StoreFailure(error);
+  }
+  return Json(200, json{{"duplicate", recorded.body == "duplicate"},
+                        {"player", player},
+                        {"rank", standing.entry.rank},
+                        {"total", standing.total},
+                        {"score", standing.entry.score},
+                        {"entries", Entries(top, true)}});
+}
+
+BoardReply BoardApi::PlayerStandingReply(std::string_view board, std::string_view player,
+                                         const BoardRequest& request) {
+  if (!IsValidPlayerId(player) && !player.starts_with(kLegacyPrefix)) {
+    return Error(400, "player must be an id of 32 lowercase hexadecimal digits");
+  }
+  auto around = CountOf(SplitTarget(request.target).query, "around", kDefaultAround, 0, kMaxAround);
+  if (!around) return Error(400, "around must be an integer from 0 to 10");
+  PlayerStanding standing;
+  std::string error;
+  if (!store_.Standing(std::string(board), std::string(player), *around, standing, error)) {
+    return StoreFailure(error);
+  }
+  if (!standing.found) return Error(404, "no entry for this player on this board");
+  return Json(200, json{{"player", player},
+                        {"rank", standing.entry.rank},
+                        {"total", standing.total},
+                        {"score", standing.entry.score},
+                        {"entries", Entries(standing.around, true)}});
+}
+
+BoardReply BoardApi::SeveralBoards(const BoardRequest& request) {
+  std::string_view query = SplitTarget(request.target).query;
+  auto limit = LimitOf(query);
+  if (!limit) return Error(400, "limit must be an integer from 1 to 100");
+  auto list = QueryValue(query, "boards");
+  if (!list || list->empty()) return Error(400, "boards must name 1 to 10 boards, comma-separated");
+  std::vector<std::string> names;
+  for (std::string_view rest = *list; !rest.empty();) {
+    auto comma = rest.find(',');
+    names.emplace_back(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  if (names.size() > kMaxBoardsAtOnce) {
+    return Error(400, "boards must name 1 to 10 boards, comma-separated");
+  }
+  json boards = json::object();
+  for (const auto& name : names) {
+    if (!IsValidBoardName(name)) return Error(400, kBoardRule);
+    std::vector<ScoreRow> rows;
+    std::string error;
+    if (!store_.Page(name, *limit, std::nullopt, rows, error)) return StoreFailure(error);
+    boards[name] = json{{"entries", Entries(rows, true)}, {"next", NextCursor(rows, *limit)}};
+  }
+  return Json(200, json{{"boards", std::move(boards)}});
+}
+
+BoardReply BoardApi::Page(std::string_view board, const BoardRequest& request) {
+  std::string_view query = SplitTarget(request.target).query;
+  BoardPageView view;
+  view.board = std::string(board);
+  std::optional<BoardCursor> cursor;
+  if (auto text = QueryValue(query, "cursor")) {
+    cursor = ParseCursor(*text);
+    if (!cursor) return Error(400, "cursor must be one given by an earlier page");
+  }
+  if (auto player = QueryValue(query, "player"); player && IsValidPlayerId(*player)) {
+    view.player = *player;
+  }
+  std::string error;
+  if (!store_.Page(view.board, kPageRows, cursor, view.rows, error)) return StoreFailure(error);
+  if (static_cast<int>(view.rows.size()) == kPageRows) {
+    const ScoreRow& last = view.rows.back();
+    view.nextCursor = FormatCursor({last.score, last.seq, last.rank});
+  }
+  if (!view.player.empty()) {
+    PlayerStanding standing;
+    if (!store_.Standing(view.board, view.player, 0, standing, error)) return StoreFailure(error);
+    if (standing.found) {
+      view.playerRank = standing.entry.rank;
+      view.total = standing.total;
+    }
+  }
+  BoardReply reply{200, RenderBoardPage(view)};
+  reply.contentType = "text/html; charset=utf-8";
+  return reply;
 }
 
 }  // namespace squall

@@ -5,7 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "server/board_config.h"
+#include "server/board_metrics.h"
+#include "server/rate_limiter.h"
+#include "server/reply_cache.h"
 #include "server/score_store.h"
 
 namespace squall {
@@ -14,49 +19,94 @@ namespace squall {
 struct BoardRequest {
   std::string method;  // "GET", "POST", ...
   std::string target;  // path and query, e.g. "/api/v1/boards/arena/scores?limit=5"
-  std::optional<std::string> writeCode;  // the X-Write-Code header, when sent
+  std::optional<std::string> writeCode;       // X-Write-Code, when sent
+  std::optional<std::string> authorization;   // Authorization, when sent
+  std::optional<std::string> idempotencyKey;  // Idempotency-Key, when sent
+  std::optional<std::string> contentType;     // Content-Type, when sent
+  std::string peer;                           // the client's address, for the rate limit
   std::string body;
 };
 
-// What to answer: a status, a JSON body, and for 405 the methods the path accepts.
+// What to answer.
 struct BoardReply {
   int status = 200;
   std::string body;
-  std::string allow;
   std::string contentType = "application/json";
+  std::string allow;   // for 405: the methods the path accepts
+  int retryAfter = 0;  // seconds, sent as Retry-After when above 0
 };
 
-class HouseAds;
+// The path's {placeholders} in order, e.g. {"arena"} for /api/v2/boards/arena/scores.
+using RouteParams = std::vector<std::string_view>;
 
-// The leader-table endpoints, free of any networking so they can be exercised directly:
-//   GET  /api/v1/boards/{board}/scores?limit=N  -> {"entries": [...]}
-//   POST /api/v1/boards/{board}/scores?limit=N  body {"name", "score"[, "seconds", "text"]}
-//        with the write code; keeps the player's best and answers like GET.
-// Every failure is a JSON {"error": "..."} with a 4xx/5xx status.
+// The leader-table endpoints (docs/leaderboard-api.md), free of any networking so they can be
+// exercised directly. Routes are a table: a method, a path pattern whose "{name}" segments
+// match one path segment each, whether it writes, and its handler. Every failure is a JSON
+// {"error": "..."} with a 4xx/5xx status. Safe to call from several threads at once.
 class BoardApi {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
   using LogSink = std::function<void(std::string_view)>;
+  using Handler = std::function<BoardReply(const BoardRequest&, const RouteParams&)>;
+  using GaugeSource = std::function<BoardMetrics::Gauges()>;
 
-  BoardApi(ScoreStore& store, std::string writeCode, Clock clock, LogSink log);
+  struct Route {
+    std::string method;
+    std::string pattern;
+    bool writes = false;  // runs where a slow store may keep it waiting, and is rate-limited
+    Handler handler;
+  };
 
-  BoardReply Handle(const BoardRequest& request);
+  BoardApi(ScoreStore& store, const BoardConfig& config, BoardMetrics& metrics, LogSink log);
 
-  // Also serves the house-ad endpoints and their counters at /metrics (none when null).
-  void SetHouseAds(HouseAds* houseAds) { houseAds_ = houseAds; }
+  // One more endpoint; call before serving starts.
+  void AddRoute(Route route);
 
-  // The reply for a request whose reading failed before it reached the API.
+  // The route a request goes to, or nullptr when none matches its path and method.
+  const Route* Find(const BoardRequest& request) const;
+
+  // Answers a request. `route` (from Find) may be given to skip the lookup.
+  BoardReply Handle(const BoardRequest& request, const Route* route = nullptr);
+
+  void SetGauges(GaugeSource gauges) { gauges_ = std::move(gauges); }
+  // More Prometheus lines for /metrics, from the other parts of the service.
+  void AddMetrics(std::function<std::string()> lines) { moreMetrics_.push_back(std::move(lines)); }
+
+  // The reply for a request refused before it reached the API.
   static BoardReply Error(int status, std::string_view message);
 
  private:
-  BoardReply ListScores(const std::string& board, int limit);
-  BoardReply AddScore(const std::string& board, int limit, const BoardRequest& request);
+  BoardReply Healthz();
+  BoardReply Metrics();
+  BoardReply Register(const BoardRequest& request);
+  BoardReply ListV1(std::string_view board, const BoardRequest& request);
+  BoardReply AddV1(std::string_view board, const BoardRequest& request);
+  BoardReply ListV2(std::string_view board, const BoardRequest& request);
+  BoardReply AddV2(std::string_view board, const BoardRequest& request);
+  BoardReply PlayerStandingReply(std::string_view board, std::string_view player,
+                                 const BoardRequest& request);
+  BoardReply SeveralBoards(const BoardRequest& request);
+  BoardReply Page(std::string_view board, const BoardRequest& request);
+
+  std::string ReadScore(const BoardRequest& request, std::string_view board, ScoreRow& row,
+                        bool withPlayer);
+  bool Authorised(const BoardRequest& request, const std::string& player, BoardReply& refusal);
+  BoardReply Record(const std::string& board, ScoreRow row, const std::string& key, bool& ok);
+  BoardReply StoreFailure(const std::string& detail);
+  std::optional<std::string> CachedTop(const std::string& key, const std::string& board, int limit,
+                                       bool v2, std::string& error);
+  int32_t MaxScore(std::string_view board) const;
 
   ScoreStore& store_;
-  std::string writeCode_;
-  Clock clock_;
+  const BoardConfig& config_;
+  BoardMetrics& metrics_;
   LogSink log_;
-  HouseAds* houseAds_ = nullptr;
+  Clock clock_;
+  RateLimiter limiter_;
+  ReplyCache cache_;
+  GaugeSource gauges_;
+  std::vector<std::function<std::string()>> moreMetrics_;
+  std::vector<Route> routes_;
 };
 
 // Formats a moment as ISO 8601 UTC with milliseconds: "2024-05-01T12:34:56.789Z".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,22 +9,23 @@
 
 namespace squall {
 
-// The outcome of reading the command line: a config to run with, a request for help, or an
-// error that names the offending option.
+// The outcome of reading the settings: a config to run with, a request for help, or an error
+// that names the offending option.
 struct BoardOptions {
   BoardConfig config;
   bool help = false;
-  std::string error;  // empty when the command line was good
+  std::string error;  // empty when the settings were good
   bool writeCodeIsDefault = true;
 };
 
-// Reads `--db PATH --port N [--host ADDR] [--write-code CODE] [--max-connections N]
-// [--read-timeout SECONDS] [--help]`. The write code comes from the flag, else from
-// `envWriteCode` (the value of SQUALL_BOARD_WRITE_CODE, if set), else the default.
-BoardOptions ParseBoardOptions(const std::vector<std::string>& args,
-                               const std::optional<std::string>& envWriteCode);
+// Looks an environment variable up; nullopt when unset.
+using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 
-// The usage text printed for --help and after an error.
+// Reads every setting from its flag (`--port 8787`), else its environment variable
+// (`SQUALL_BOARD_PORT`), else the default. BoardUsage() lists them all.
+BoardOptions ParseBoardOptions(const std::vector<std::string>& args, const EnvLookup& env);
+
+// The usage text printed for --help and after an error: every flag, its variable and default.
 std::string BoardUsage();
 
 }  // namespace squall

@@ -1,19 +1,27 @@
 #include "server/board_server.h"
-#include "server/house_ads.h"
 
 // Boost 1.74's coroutine support uses std::exchange without including <utility>.
 #include <utility>
 // clang-format off
 #include <boost/asio.hpp>
 // clang-format on
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <iostream>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "server/board_api.h"
+#include "server/board_log.h"
+#include "server/board_metrics.h"
+#include "server/house_ads.h"
 #include "server/score_store.h"
 
 namespace squall {
@@ -23,76 +31,163 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxHeaderBytes = 8192;
 constexpr std::size_t kMaxLoggedTarget = 200;
 constexpr std::size_t kMaxDrainBytes = 64 * 1024;
+constexpr std::size_t kFirstReadBytes = 4096;
 constexpr std::chrono::milliseconds kLinger{1000};
+constexpr std::chrono::milliseconds kFirstBackoff{10};
+constexpr std::chrono::milliseconds kLongestBackoff{1000};
+constexpr rlim_t kSpareDescriptors = 32;  // the store, the log, the listener and some slack
 
-// Request targets come from the network; keep the log one printable line per request.
+// A canned reply written straight to a socket, with its length counted rather than typed.
+std::string RawReply(int status, std::string_view reason, std::string_view message) {
+  std::string body = "{\"error\":\"" + std::string(message) + "\"}";
+  return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+         "\r\nContent-Type: application/json\r\nConnection: close\r\nRetry-After: 1\r\n"
+         "Content-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const std::string& BusyReply() {
+  static const std::string reply = RawReply(503, "Service Unavailable", "too many connections");
+  return reply;
+}
+
+// Request targets come from the network; keep the log one parseable line per request.
 std::string LoggableTarget(std::string_view target) {
   std::string out;
   for (char c : target.substr(0, kMaxLoggedTarget)) {
     auto u = static_cast<unsigned char>(c);
-    out += (u < 0x20 || u >= 0x7F) ? '?' : c;
+    out += (u <= 0x20 || u >= 0x7F || c == '"' || c == '\\') ? '?' : c;
   }
   if (target.size() > kMaxLoggedTarget) out += "...";
-  return out;
+  return out.empty() ? "-" : out;
+}
+
+std::string AccessLine(std::string_view method, std::string_view target, std::string_view route,
+                       int status, std::chrono::nanoseconds took, const std::string& peer) {
+  char ms[32];
+  std::snprintf(ms, sizeof ms, "%.3f", std::chrono::duration<double, std::milli>(took).count());
+  return "access method=" + LoggableTarget(method) + " target=\"" + LoggableTarget(target) +
+         "\" route=\"" + std::string(route) + "\" status=" + std::to_string(status) + " ms=" + ms +
+         " peer=" + peer;
 }
 
 class Session;
 
+enum class Phase { Waiting, Handling };
+
 }  // namespace
 
 struct BoardServer::Impl {
-  explicit Impl(BoardConfig c) : config(std::move(c)) {
-    if (!config.log) config.log = [](std::string_view line) { std::cerr << line << '\n'; };
-  }
+  explicit Impl(BoardConfig c) : config(std::move(c)), log(config.log, config.logQueue) {}
 
   void Accept();
   void OnAccept(beast::error_code ec, tcp::socket socket);
-  void Reject(tcp::socket& socket);
-  void CloseAll();
+  void OutOfDescriptors();
+  bool MakeRoom();
+  std::vector<std::shared_ptr<Session>> LiveSessions();
+  void BeginShutdown();
+  void CloseAll(bool waitingOnly);
+  void SessionGone();
+  int Connections() {
+    std::lock_guard lock(sessionsMutex);
+    return static_cast<int>(sessions.size());
+  }
 
   BoardConfig config;
-  ScoreStore store;
+  BoardLog log;
+  BoardMetrics metrics;
+  std::unique_ptr<ScoreStore> store;
   std::optional<BoardApi> api;
   std::optional<HouseAds> houseAds;
-  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
-  bool stopping = false;
+  int maxConnections = 0;
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> tearingDown{false};
   uint16_t port = 0;
-  // Declared last so it is torn down first: pending handlers own sessions, and sessions
-  // unregister themselves from the map above when they go.
-  asio::io_context ioc{1};
-  tcp::acceptor acceptor{ioc};
+  int reserveFd = -1;  // given up to accept one connection when descriptors run out
+  std::chrono::milliseconds backoff = kFirstBackoff;
+
+  std::mutex sessionsMutex;
+  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  // Declared after what sessions refer to, so it is torn down first: pending handlers own
+  // sessions, and sessions unregister themselves from the map above when they go.
+  asio::io_context ioc;
+  asio::strand<asio::io_context::executor_type> control = asio::make_strand(ioc);
+  tcp::acceptor acceptor{control};
+  asio::steady_timer acceptPause{control};
+  asio::steady_timer graceTimer{control};
+  std::optional<asio::thread_pool> writers;
 };
 
 namespace {
 
-// One client connection: read a request, answer it, and repeat while the client keeps it alive.
+// One client connection: wait for a request, read it, answer it, and repeat while the client
+// keeps it alive. Runs on its own strand.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(BoardServer::Impl& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)) {}
-  ~Session() { server_.sessions.erase(this); }
-
-  void Start() {
-    server_.sessions.emplace(this, weak_from_this());
-    ReadRequest();
+  Session(BoardServer::Impl& server, tcp::socket socket, std::string peer)
+      : server_(server), stream_(std::move(socket)), peer_(std::move(peer)) {}
+  ~Session() {
+    {
+      std::lock_guard lock(server_.sessionsMutex);
+      server_.sessions.erase(this);
+    }
+    server_.SessionGone();
   }
 
+  void Start() {
+    {
+      std::lock_guard lock(server_.sessionsMutex);
+      server_.sessions.emplace(this, weak_from_this());
+    }
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Wait(true); });
+  }
+
+  // From any thread.
+  void CloseSoon() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->Close(); });
+  }
+
+  // Where this connection is, for choosing one to let go at the cap.
+  Phase phase() const { return phase_.load(); }
+  SteadyClock::time_point waitingSince() const {
+    return SteadyClock::time_point(SteadyClock::duration(waitingSince_.load()));
+  }
+
+ private:
   void Close() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.close();
   }
 
- private:
+  void SetPhase(Phase p) {
+    phase_ = p;
+    if (p == Phase::Waiting) waitingSince_ = SteadyClock::now().time_since_epoch().count();
+  }
+
+  // Waits for the first bytes of the next request under the idle deadline, unless pipelined
+  // bytes are already here.
+  void Wait(bool first) {
+    SetPhase(Phase::Waiting);
+    if (server_.stopping) return Close();
+    if (buffer_.size() > 0) return ReadRequest();
+    stream_.expires_after(first ? server_.config.readTimeout : server_.config.idleTimeout);
+    stream_.async_read_some(buffer_.prepare(kFirstReadBytes),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->Close();
+                              self->buffer_.commit(n);
+                              self->ReadRequest();
+                            });
+  }
+
   void ReadRequest() {
     parser_.emplace();
-    parser_->header_limit(kMaxHeaderBytes);
+    parser_->header_limit(static_cast<std::uint32_t>(server_.config.maxHeaderBytes));
     parser_->body_limit(server_.config.maxBodyBytes);
-    // The deadline covers the whole request, so a client trickling bytes is dropped as well.
     stream_.expires_after(server_.config.readTimeout);
     http::async_read(
         stream_, buffer_, *parser_,
@@ -100,49 +195,96 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void OnRead(beast::error_code ec) {
+    started_ = SteadyClock::now();
     if (ec == http::error::body_limit) {
-      drainBeforeClose_ = true;
-      Reply(BoardApi::Error(
-                413, "body larger than " + std::to_string(server_.config.maxBodyBytes) + " bytes"),
-            false);
-    } else if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+      Refuse(413,
+             "request body larger than " + std::to_string(server_.config.maxBodyBytes) + " bytes");
+    } else if (ec == http::error::header_limit) {
+      Refuse(431, "request header fields too large");
+    } else if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
                ec == asio::error::operation_aborted || ec == http::error::partial_message ||
-               ec == asio::error::connection_reset || server_.stopping) {
+               ec == asio::error::connection_reset || ec == asio::error::eof || server_.stopping) {
       Close();  // the client went away or went quiet: nothing to answer
     } else if (ec) {
-      drainBeforeClose_ = true;
-      Reply(BoardApi::Error(400, "malformed HTTP request"), false);
+      Refuse(400, "malformed HTTP request");
     } else {
       Dispatch();
     }
   }
 
-  void Dispatch() {
-    auto& request = parser_->get();
-    BoardRequest call;
-    call.method = std::string(request.method_string());
-    call.target = std::string(request.target());
-    if (auto code = request.find("X-Write-Code"); code != request.end()) {
-      call.writeCode = std::string(code->value());
-    }
-    call.body = std::move(request.body());
-    Reply(server_.api->Handle(call), request.keep_alive());
+  void Refuse(int status, const std::string& message) {
+    drainBeforeClose_ = true;
+    Reply(BoardApi::Error(status, message), "-", false);
   }
 
-  void Reply(BoardReply reply, bool keepAlive) {
+  void Dispatch() {
+    auto& request = parser_->get();
+    if (request.target().size() > server_.config.maxTargetBytes) {
+      return Refuse(414, "request target longer than " +
+                             std::to_string(server_.config.maxTargetBytes) + " bytes");
+    }
+    if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
+      return Refuse(400, "an HTTP/1.1 request needs a Host header");
+    }
+    auto call = std::make_shared<BoardRequest>();
+    call->method = std::string(request.method_string());
+    call->target = std::string(request.target());
+    auto header = [&](http::field f) -> std::optional<std::string> {
+      auto it = request.find(f);
+      if (it == request.end()) return std::nullopt;
+      return std::string(it->value());
+    };
+    if (auto it = request.find("X-Write-Code"); it != request.end()) {
+      call->writeCode = std::string(it->value());
+    }
+    if (auto it = request.find("Idempotency-Key"); it != request.end()) {
+      call->idempotencyKey = std::string(it->value());
+    }
+    call->authorization = header(http::field::authorization);
+    call->contentType = header(http::field::content_type);
+    call->peer = peer_;
+    call->body = std::move(request.body());
+    const BoardApi::Route* route = server_.api->Find(*call);
+    std::string label = route ? route->pattern : "-";
+    bool keepAlive = request.keep_alive();
+    SetPhase(Phase::Handling);
+    if (route == nullptr || !route->writes) {
+      return Reply(server_.api->Handle(*call, route), label, keepAlive);
+    }
+    // The write may wait on the store; it waits on a writer thread, and the answer comes back
+    // to this connection's strand. The guard keeps the service running until it has.
+    asio::post(*server_.writers, [self = shared_from_this(), call, route, label, keepAlive,
+                                  guard = asio::make_work_guard(stream_.get_executor())] {
+      BoardReply reply = self->server_.api->Handle(*call, route);
+      asio::post(self->stream_.get_executor(),
+                 [self, reply = std::move(reply), label, keepAlive]() mutable {
+                   self->Reply(std::move(reply), label, keepAlive);
+                 });
+    });
+  }
+
+  void Reply(BoardReply reply, const std::string& route, bool keepAlive) {
     const auto& request = parser_->get();
-    std::string method(request.method_string());
-    std::string target = LoggableTarget({request.target().data(), request.target().size()});
-    server_.config.log((method.empty() ? "-" : method) + " " + (target.empty() ? "-" : target) +
-                       " " + std::to_string(reply.status));
+    auto took = SteadyClock::now() - started_;
+    server_.metrics.CountRequest(route, reply.status, took);
+    server_.log.Write(AccessLine({request.method_string().data(), request.method_string().size()},
+                                 {request.target().data(), request.target().size()}, route,
+                                 reply.status, took, peer_));
     response_ = {};
     response_.version(11);
     response_.result(static_cast<unsigned>(reply.status));
     response_.set(http::field::content_type, reply.contentType);
     response_.set(http::field::cache_control, "no-store");
+    response_.set("X-Content-Type-Options", "nosniff");
+    if (reply.contentType.starts_with("text/html")) {
+      response_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    }
     if (!reply.allow.empty()) response_.set(http::field::allow, reply.allow);
+    if (reply.retryAfter > 0) {
+      response_.set(http::field::retry_after, std::to_string(reply.retryAfter));
+    }
     response_.body() = std::move(reply.body);
-    response_.keep_alive(keepAlive && !server_.stopping);
+    response_.keep_alive(keepAlive && !server_.stopping && !drainBeforeClose_);
     response_.prepare_payload();
     stream_.expires_after(server_.config.readTimeout);
     http::async_write(
@@ -156,7 +298,7 @@ class Session : public std::enable_shared_from_this<Session> {
     } else if (ec || !response_.keep_alive() || server_.stopping) {
       Close();
     } else {
-      ReadRequest();
+      Wait(false);
     }
   }
 
@@ -184,9 +326,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
   BoardServer::Impl& server_;
   beast::tcp_stream stream_;
+  std::string peer_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
+  SteadyClock::time_point started_;
+  std::atomic<Phase> phase_{Phase::Waiting};
+  std::atomic<SteadyClock::rep> waitingSince_{0};
   bool drainBeforeClose_ = false;
   std::array<char, 4096> drain_{};
   std::size_t drained_ = 0;
@@ -195,59 +341,165 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void BoardServer::Impl::Accept() {
-  acceptor.async_accept(
-      [this](beast::error_code ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
+  if (stopping) return;
+  acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    OnAccept(ec, std::move(socket));
+  });
 }
 
 void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
   if (stopping || ec == asio::error::operation_aborted) return;
-  if (!ec) {
-    beast::error_code ignored;
-    socket.set_option(tcp::no_delay(true), ignored);
-    if (static_cast<int>(sessions.size()) >= config.maxConnections) {
-      Reject(socket);
-    } else {
-      std::make_shared<Session>(*this, std::move(socket))->Start();
-    }
+  if (ec == asio::error::no_descriptors || ec.value() == ENFILE) return OutOfDescriptors();
+  if (ec) {
+    // Anything else (a connection reset while queued) concerns that one client only.
+    return Accept();
+  }
+  backoff = kFirstBackoff;
+  if (reserveFd < 0) reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  auto remote = socket.remote_endpoint(ignored);
+  std::string peer = ignored ? std::string("-") : remote.address().to_string();
+  if (Connections() >= maxConnections && !MakeRoom()) {
+    metrics.CountRejectedConnection();
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(BusyReply()), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+    log.Write("access method=- target=\"-\" route=\"-\" status=503 ms=0.000 peer=" + peer +
+              " reason=connection-cap");
+  } else {
+    std::make_shared<Session>(*this, std::move(socket), std::move(peer))->Start();
   }
   Accept();
 }
 
-// Over the connection limit: a best-effort 503 that never blocks the loop, then hang up.
-void BoardServer::Impl::Reject(tcp::socket& socket) {
-  static const std::string kBusy =
-      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
-      "Connection: close\r\nContent-Length: 32\r\n\r\n{\"error\": \"too many connections\"}";
-  beast::error_code ignored;
-  socket.non_blocking(true, ignored);
-  socket.write_some(asio::buffer(kBusy), ignored);
-  socket.shutdown(tcp::socket::shutdown_both, ignored);
-  socket.close(ignored);
-  config.log("- - 503 (connection limit)");
+// Lets go of the connection that has waited longest for a request (idle, or sending one far
+// too slowly), so that clients trickling bytes can't hold every slot. False when every
+// connection is busy with a request.
+bool BoardServer::Impl::MakeRoom() {
+  std::shared_ptr<Session> oldest;
+  for (auto& s : LiveSessions()) {
+    if (s->phase() != Phase::Waiting) continue;
+    if (!oldest || s->waitingSince() < oldest->waitingSince()) oldest = s;
+  }
+  if (!oldest) return false;
+  oldest->CloseSoon();
+  return true;
 }
 
-void BoardServer::Impl::CloseAll() {
-  stopping = true;
-  beast::error_code ignored;
-  acceptor.close(ignored);
-  // Copy first: closing a session may end it, and its destructor edits the map.
+// Taken under the lock and released outside it: dropping the last reference ends a session,
+// and its destructor takes the lock.
+std::vector<std::shared_ptr<Session>> BoardServer::Impl::LiveSessions() {
   std::vector<std::shared_ptr<Session>> live;
+  std::lock_guard lock(sessionsMutex);
   for (auto& [raw, weak] : sessions) {
     if (auto s = weak.lock()) live.push_back(std::move(s));
   }
-  for (auto& s : live) s->Close();
+  return live;
 }
+
+// No descriptor is left for the new connection: give up the spare one to accept and answer it,
+// free one for later, then wait a while before accepting again instead of retrying in a busy
+// loop.
+void BoardServer::Impl::OutOfDescriptors() {
+  metrics.CountRejectedConnection();
+  // Descriptors come back only when connections close: let the longest-waiting one go.
+  MakeRoom();
+  if (reserveFd >= 0) {
+    ::close(reserveFd);
+    int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) {
+      const std::string& reply = BusyReply();
+      ssize_t sent = ::send(fd, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      (void)sent;  // best effort: the client is turned away either way
+      ::close(fd);
+    }
+    reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+  log.Write("accept: out of file descriptors; pausing accepts for " +
+            std::to_string(backoff.count()) + " ms");
+  acceptPause.expires_after(backoff);
+  backoff = std::min(backoff * 2, kLongestBackoff);
+  acceptPause.async_wait([this](beast::error_code ec) {
+    if (!ec) Accept();
+  });
+}
+
+void BoardServer::Impl::CloseAll(bool waitingOnly) {
+  for (auto& s : LiveSessions()) {
+    if (!waitingOnly || s->phase() == Phase::Waiting) s->CloseSoon();
+  }
+}
+
+// On the control strand: no new connections; idle ones close now, busy ones once answered, or
+// when the grace runs out.
+void BoardServer::Impl::BeginShutdown() {
+  if (stopping.exchange(true)) return;
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  acceptPause.cancel();
+  CloseAll(true);
+  if (Connections() == 0) return;
+  graceTimer.expires_after(config.shutdownGrace);
+  graceTimer.async_wait([this](beast::error_code ec) {
+    if (!ec) CloseAll(false);
+  });
+}
+
+void BoardServer::Impl::SessionGone() {
+  if (!stopping || tearingDown) return;
+  asio::post(control, [this] {
+    if (Connections() == 0) graceTimer.cancel();
+  });
+}
+
+namespace {
+
+// Keeps the connection cap below what the descriptor limit allows.
+int EffectiveConnectionCap(int wanted, BoardLog& log) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  rlim_t room = limit.rlim_cur > kSpareDescriptors ? limit.rlim_cur - kSpareDescriptors : 1;
+  if (static_cast<rlim_t>(wanted) <= room) return wanted;
+  log.Write("warning: descriptor limit " + std::to_string(limit.rlim_cur) + " allows only " +
+            std::to_string(room) + " connections; --max-connections " + std::to_string(wanted) +
+            " lowered");
+  return static_cast<int>(room);
+}
+
+}  // namespace
 
 BoardServer::BoardServer(BoardConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
 
-BoardServer::~BoardServer() = default;
+BoardServer::~BoardServer() {
+  // Sessions still queued in the context go with it; they must not post to what is gone.
+  impl_->tearingDown = true;
+  if (impl_->reserveFd >= 0) ::close(impl_->reserveFd);
+}
 
 bool BoardServer::Start(std::string& error) {
   Impl& s = *impl_;
-  if (!s.store.Open(s.config.dbPath, error)) return false;
-  s.api.emplace(s.store, s.config.writeCode, s.config.clock, s.config.log);
-  s.houseAds.emplace(s.config.houseAdsPath, s.config.writeCode, s.config.log);
-  s.api->SetHouseAds(&*s.houseAds);
+  s.store = MakeScoreStore(s.config.store, s.config.poolSize);
+  if (!s.store->Open(error)) return false;
+  s.api.emplace(*s.store, s.config, s.metrics,
+                [&s](std::string_view line) { s.log.Write(std::string(line)); });
+  s.api->SetGauges([&s] {
+    BoardMetrics::Gauges g;
+    g.connections = s.Connections();
+    g.logDropped = s.log.Dropped();
+    return g;
+  });
+  s.houseAds.emplace(s.config.houseAdsPath, s.config.writeCode,
+                     [&s](std::string_view line) { s.log.Write(std::string(line)); });
+  for (const char* path : {"/api/v1/house-ads", "/api/v1/house-ads/stats"}) {
+    s.api->AddRoute({"GET", path, false, [&s](auto& r, auto&) { return s.houseAds->Handle(r); }});
+  }
+  s.api->AddRoute({"POST", "/api/v1/house-ads/events", false,
+                   [&s](auto& r, auto&) { return s.houseAds->Handle(r); }});
+  s.api->AddMetrics([&s] { return s.houseAds->MetricsText(); });
+  s.maxConnections = EffectiveConnectionCap(s.config.maxConnections, s.log);
+  s.reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   beast::error_code ec;
   auto address = asio::ip::make_address(s.config.host, ec);
   if (ec) {
@@ -264,8 +516,13 @@ bool BoardServer::Start(std::string& error) {
     return false;
   }
   s.port = s.acceptor.local_endpoint().port();
-  s.Accept();
+  s.writers.emplace(static_cast<std::size_t>(std::max(1, s.store->WriteConcurrency())));
+  asio::post(s.control, [&s] { s.Accept(); });
   return true;
+}
+
+BoardApi& BoardServer::Api() {
+  return *impl_->api;
 }
 
 uint16_t BoardServer::Port() const {
@@ -273,11 +530,25 @@ uint16_t BoardServer::Port() const {
 }
 
 void BoardServer::Run() {
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < impl_->config.threads; ++i) {
+    helpers.emplace_back([this] { impl_->ioc.run(); });
+  }
   impl_->ioc.run();
+  for (auto& t : helpers) t.join();
+  if (impl_->writers) impl_->writers->join();
 }
 
 void BoardServer::Stop() {
-  asio::post(impl_->ioc, [impl = impl_.get()] { impl->CloseAll(); });
+  asio::post(impl_->control, [impl = impl_.get()] { impl->BeginShutdown(); });
+}
+
+void BoardServer::Log(std::string line) {
+  impl_->log.Write(std::move(line));
+}
+
+void BoardServer::FlushLog() {
+  impl_->log.Flush();
 }
 
 }  // namespace squall

@@ -8,12 +8,18 @@
 
 namespace squall {
 
-// The leader-table HTTP service: one thread, asynchronous connections, bounded in number, each
-// request read within the read timeout, keep-alive supported. Answers through BoardApi and
-// logs one line per request (method, target, status; never a header value).
+class BoardApi;
+
+// The leader-table HTTP service. A small pool of threads runs the connections; every
+// connection has deadlines (idle, whole request, reply), so a slow client costs a socket, not
+// a thread. Writes to the store run on threads of their own, so no read waits for one. At the
+// connection cap the connection that has waited longest for its request is let go to make room;
+// only when every connection is busy is the newcomer answered 503. Running out of descriptors
+// answers 503 and backs off instead of spinning. One access-log line per request, never a
+// secret; the log never blocks a request.
 //
 //   BoardServer server(config);
-//   if (!server.Start(error)) ...;      // opens the database, binds, listens
+//   if (!server.Start(error)) ...;      // opens the store, binds, listens
 //   std::thread t([&] { server.Run(); });
 //   ... server.Stop(); t.join();
 class BoardServer {
@@ -24,18 +30,25 @@ class BoardServer {
   BoardServer(const BoardServer&) = delete;
   BoardServer& operator=(const BoardServer&) = delete;
 
-  // Opens the database and starts listening. On failure returns false and says why.
+  // Opens the store and starts listening. On failure returns false and says why.
   bool Start(std::string& error);
+
+  // The API, for adding routes between Start() and Run().
+  BoardApi& Api();
 
   // The port actually listened on (useful with port 0); 0 before a successful Start().
   uint16_t Port() const;
 
-  // Serves connections on the calling thread until Stop().
+  // Serves on the calling thread and `threads - 1` more until Stop() has taken effect.
   void Run();
 
-  // Safe from any thread or a signal-waiting thread: stops accepting, closes every connection
-  // and makes Run() return.
+  // Safe from any thread: stops accepting, lets requests in flight finish (for the shutdown
+  // grace at most), closes every connection and makes Run() return.
   void Stop();
+
+  // Hands a line to the log (never blocks) / waits until the log has written what it has.
+  void Log(std::string line);
+  void FlushLog();
 
   struct Impl;  // the connection machinery, private to the source file
 

@@ -62,8 +62,26 @@ std::optional<std::size_t> CountPrintableUtf8(std::string_view text) {
   return count;
 }
 
+std::string_view TrimName(std::string_view name) {
+  auto first = name.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsValidPlayerId(std::string_view id) {
+  if (id.size() != kPlayerIdLength) return false;
+  for (char c : id) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+bool IsValidIdempotencyKey(std::string_view key) {
+  return key.size() <= kMaxIdempotencyKeyLength && IsValidBoardName(key);
+}
+
 bool IsValidPlayerName(std::string_view name) {
-  auto count = CountPrintableUtf8(name);
+  auto count = CountPrintableUtf8(TrimName(name));
   return count && *count >= 1 && *count <= kMaxPlayerNameChars;
 }
 

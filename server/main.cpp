@@ -6,16 +6,19 @@
 
 #include "server/board_options.h"
 #include "server/board_server.h"
+#include "server/score_store.h"
 
 namespace {
 
-std::optional<std::string> EnvWriteCode() {
-  const char* value = std::getenv(std::string(squall::kWriteCodeEnvVar).c_str());
+std::optional<std::string> Env(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
 // Blocks the stop signals in every thread, so they can be taken synchronously with sigwait.
+// SIGPIPE is ignored: a client or log reader that went away is an error code, not an exit.
 sigset_t BlockStopSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -28,7 +31,7 @@ sigset_t BlockStopSignals() {
 
 int main(int argc, char** argv) {
   squall::BoardOptions options =
-      squall::ParseBoardOptions(std::vector<std::string>(argv + 1, argv + argc), EnvWriteCode());
+      squall::ParseBoardOptions(std::vector<std::string>(argv + 1, argv + argc), Env);
   if (options.help) {
     std::cout << squall::BoardUsage();
     return 0;
@@ -45,18 +48,26 @@ int main(int argc, char** argv) {
     std::cerr << "squall-board: " << error << "\n";
     return 1;
   }
-  std::cerr << "squall-board: listening on " << options.config.host << ":" << server.Port()
-            << ", database " << options.config.dbPath << "\n";
+  // From here on every line goes through the service's log, which never blocks on stderr.
+  server.Log("squall-board: listening on " + options.config.host + ":" +
+             std::to_string(server.Port()) + ", " +
+             // A PostgreSQL URL may hold a password: only the engine is named.
+             (squall::IsPostgresAddress(options.config.store)
+                  ? std::string("PostgreSQL store")
+                  : "SQLite store " + options.config.store));
   if (options.writeCodeIsDefault) {
-    std::cerr << "squall-board: warning: using the built-in write code; set --write-code or "
-              << squall::kWriteCodeEnvVar << " for a shared deployment\n";
+    server.Log(std::string("squall-board: warning: using the built-in write code; set "
+                           "--write-code or ") +
+               std::string(squall::kWriteCodeEnvVar) + " for a shared deployment");
   }
 
   std::thread serving([&server] { server.Run(); });
   int signal = 0;
   sigwait(&stopSignals, &signal);
-  std::cerr << "squall-board: " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ", stopping\n";
+  server.Log(std::string("squall-board: ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+             ", stopping");
   server.Stop();
   serving.join();
+  server.Log("squall-board: stopped");
   return 0;
 }

@@ -1,45 +1,95 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 namespace squall {
 
-// One row of a board as the service stores and serves it.
+// One entry of a board: a player's best score there.
 struct ScoreRow {
+  std::string player;  // the player's id; legacy name-keyed entries use "name:" + the name
   std::string name;
   int32_t score = 0;
   int32_t seconds = 0;
   std::string text;
-  std::string date;  // ISO 8601 UTC, when this best score was set
+  std::string date;  // ISO 8601 UTC, when this best score was reached
+  int64_t seq = 0;   // order of arrival of the best score: the earlier one ranks first on a tie
+  int64_t rank = 0;  // 1-based position on the board, filled by reads
 };
 
-// The boards' SQLite file: each player's best score per board. Owns the database handle; every
-// statement binds its values. Not thread-safe: the service uses it from one thread.
+// Where a page of a board ends: the next page starts after this (score, seq). `rank` is the
+// rank of that last row, so the next page can number its rows without counting.
+struct BoardCursor {
+  int32_t score = 0;
+  int64_t seq = 0;
+  int64_t rank = 0;
+};
+
+// A score to record. With an idempotency key, a second submission with the same key by the same
+// player changes nothing.
+struct ScoreSubmission {
+  std::string board;
+  ScoreRow row;  // player, name, score, seconds, text and date are used
+  std::string idempotencyKey;
+};
+
+// One player's place on a board and the entries around it, in rank order.
+struct PlayerStanding {
+  bool found = false;
+  ScoreRow entry;
+  int64_t total = 0;
+  std::vector<ScoreRow> around;
+};
+
+// The boards' storage. Every operation is safe from any thread; reads never wait for a write.
+// Every statement binds its values. On failure an operation returns false and says why.
 class ScoreStore {
  public:
-  ScoreStore() = default;
-  ~ScoreStore();
-  ScoreStore(const ScoreStore&) = delete;
-  ScoreStore& operator=(const ScoreStore&) = delete;
+  virtual ~ScoreStore() = default;
 
-  // Opens (creating if needed) the file and its schema. On failure returns false and says why.
-  bool Open(const std::string& path, std::string& error);
+  // Connects and creates or migrates the schema to the current version.
+  virtual bool Open(std::string& error) = 0;
+  // True when the store answers a trivial query now.
+  virtual bool Ping(std::string& error) = 0;
 
-  // Records `row` unless the player already holds a score at least as high on `board`; an
-  // equal score keeps the older date. Returns false with a message on a storage failure.
-  bool Submit(const std::string& board, const ScoreRow& row, std::string& error);
+  // Records a new player with the hash of its token. `created` is false when the id is taken.
+  virtual bool AddPlayer(const std::string& id, const std::string& tokenHash,
+                         const std::string& date, bool& created, std::string& error) = 0;
+  // The stored token hash of a player, or nullopt for an unknown id.
+  virtual bool PlayerTokenHash(const std::string& id, std::optional<std::string>& hash,
+                               std::string& error) = 0;
 
-  // The board's best `limit` rows: highest score first, then earlier date, then name.
-  bool Top(const std::string& board, int limit, std::vector<ScoreRow>& rows, std::string& error);
+  // Keeps the player's best score on the board: a strictly higher score replaces it with its
+  // details, date and a new arrival order; the name follows the latest submission either way.
+  // `duplicate` is set when the idempotency key was already used and nothing changed.
+  virtual bool Submit(const ScoreSubmission& submission, bool& duplicate, std::string& error) = 0;
 
- private:
-  bool Exec(const char* sql, std::string& error);
+  // Up to `limit` entries from the highest score down, starting after `after` when given.
+  virtual bool Page(const std::string& board, int limit, const std::optional<BoardCursor>& after,
+                    std::vector<ScoreRow>& rows, std::string& error) = 0;
 
-  sqlite3* db_ = nullptr;
+  // The player's entry with its rank, the board's size and up to `around` entries on each side.
+  virtual bool Standing(const std::string& board, const std::string& player, int around,
+                        PlayerStanding& standing, std::string& error) = 0;
+
+  // Connections busy right now (for the metrics).
+  virtual int PoolInUse() const = 0;
+  // How many writes may usefully run at once.
+  virtual int WriteConcurrency() const = 0;
 };
+
+// The schema version the stores create or migrate to.
+inline constexpr int kScoreSchemaVersion = 2;
+
+// Picks the engine by the address: "postgresql://..." or "postgres://..." (libpq connection URL,
+// `poolSize` connections for reads and as many for writes), else a SQLite file path, optionally
+// prefixed "sqlite:". The store is not opened yet.
+std::unique_ptr<ScoreStore> MakeScoreStore(const std::string& address, int poolSize);
+
+// True for an address MakeScoreStore takes as PostgreSQL.
+bool IsPostgresAddress(const std::string& address);
 
 }  // namespace squall

@@ -7,7 +7,7 @@ import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "scenes")
 
-CARD = (0.09, 0.11, 0.18, 0.97)
+CARD = (0.15, 0.18, 0.29, 1)
 INK = (0.08, 0.09, 0.12, 1)
 GREEN = (0.22, 0.72, 0.36, 1)
 GREY = (0.38, 0.41, 0.48, 1)
@@ -15,7 +15,7 @@ GOLD = (0.98, 0.72, 0.18, 1)
 ORANGE = (0.95, 0.52, 0.2, 1)
 BLUE = (0.25, 0.55, 0.95, 1)
 MUTED = (0.75, 0.8, 0.9, 1)
-CARD_W, CARD_H = 860, 640
+CARD_W, CARD_H = 720, 600
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
@@ -59,8 +59,9 @@ def button(name, ru, en, pos, wh, color, text_color=(1, 1, 1, 1), hides_panel=Fa
 
 def badge(colour, mark):
     """The round sign at the top of a card."""
-    return ui("Badge", (0, CARD_H / 2 - 10), (170, 170), [image("circle", colour)],
-              [glyph("Mark", mark, 96, (0, 4), (170, 170), INK)])
+    return ui("Badge", (0, CARD_H / 2), (170, 170), [image("circle", CARD)],
+              [ui("Disc", (0, 0), (150, 150), [image("circle", colour)]),
+               glyph("Mark", mark, 88, (0, 4), (150, 150), INK)])
 
 
 def panel(name, children, accent):
@@ -70,44 +71,44 @@ def panel(name, children, accent):
         {"type": "Animator", "showDuration": 0.28, "hideDuration": 0.2,
          "shownScale": [1, 1, 1], "hiddenScale": [0.85, 0.85, 1]},
         {"type": "FuncAnim"}], [
-        ui("Shade", (0, 0), (6000, 6000), [image("white", (0.02, 0.03, 0.06, 0.6), True)]),
+        ui("Shade", (0, 0), (6000, 6000), [image("white", (0.02, 0.03, 0.06, 0.72), True)]),
+        ui("Border", (0, 0), (CARD_W + 8, CARD_H + 8), [image("rounded", accent)]),
         ui("Card", (0, 0), (CARD_W, CARD_H), [image("rounded", CARD)]),
-        ui("Stripe", (0, CARD_H / 2 - 6), (CARD_W - 40, 12), [image("rounded", accent)]),
     ] + children, active=False)
 
 
 def question_panel():
     return panel("AdsQuestionPanel", [
         badge(GOLD, "▶"),
-        label("Title", "Посмотреть видео?", "Watch a video?", 64, (0, 130), (800, 90)),
+        label("Title", "Посмотреть видео?", "Watch a video?", 60, (0, 120), (680, 90)),
         label("TextProduct", "Посмотрите короткое видео до конца, и этот цвет откроется навсегда",
               "Watch a short video to the end and this colour is yours for good", 40,
-              (0, 10), (760, 150), MUTED, wrap=True),
+              (0, 5), (640, 150), MUTED, wrap=True),
         label("TextCharge", "Посмотрите короткое видео до конца, и награда сразу будет вашей",
               "Watch a short video to the end and the reward is yours at once", 40,
-              (0, 10), (760, 150), MUTED, wrap=True, active=False),
-        button("OK", "СМОТРЕТЬ", "WATCH", (190, -220), (340, 110), GREEN),
-        button("NO", "НЕТ", "NO", (-190, -220), (340, 110), GREY),
+              (0, 5), (640, 150), MUTED, wrap=True, active=False),
+        button("OK", "СМОТРЕТЬ", "WATCH", (165, -200), (300, 104), GREEN),
+        button("NO", "НЕТ", "NO", (-165, -200), (300, 104), GREY),
     ], GOLD)
 
 
 def load_panel():
     return panel("AdsLoadPanel", [
         badge(BLUE, "◔"),
-        label("Title", "Видео загружается…", "Loading the video…", 60, (0, 130), (800, 90)),
+        label("Title", "Видео загружается…", "Loading the video…", 60, (0, 120), (680, 90)),
         label("Hint", "Награда придёт, как только видео закончится",
-              "Your reward arrives as soon as the video ends", 40, (0, 10), (760, 150), MUTED,
+              "Your reward arrives as soon as the video ends", 40, (0, 5), (640, 150), MUTED,
               wrap=True),
-        button("Close", "ЗАКРЫТЬ", "CLOSE", (0, -220), (380, 110), GREY),
+        button("Close", "ЗАКРЫТЬ", "CLOSE", (0, -200), (380, 104), GREY),
     ], BLUE)
 
 
 def result_panel(name, colour, mark, title_ru, title_en, hint_ru, hint_en, ok_ru, ok_en):
     return panel(name, [
         badge(colour, mark),
-        label("Title", title_ru, title_en, 64, (0, 130), (800, 90)),
-        label("Hint", hint_ru, hint_en, 40, (0, 10), (760, 150), MUTED, wrap=True),
-        button("OkButton", ok_ru, ok_en, (0, -220), (380, 110), colour, INK, hides_panel=True),
+        label("Title", title_ru, title_en, 64, (0, 120), (680, 90)),
+        label("Hint", hint_ru, hint_en, 40, (0, 5), (640, 150), MUTED, wrap=True),
+        button("OkButton", ok_ru, ok_en, (0, -200), (380, 104), colour, INK, hides_panel=True),
     ], colour)
 
 
@@ -144,15 +145,14 @@ def ads_canvas():
 
 
 def ads_test():
-    bench = ui("Bench", (0, 0), (900, 760), [image("rounded", (0.09, 0.11, 0.18, 0.9))], [
-        label("Title", "ПРОВЕРКА РЕКЛАМЫ", "AD TEST BENCH", 60, (0, 300), (860, 90)),
-        button("But0", "ПОЛНОЭКРАННАЯ РЕКЛАМА", "FULL-SCREEN AD", (0, 150), (700, 120), BLUE),
-        button("But1", "ВИДЕО С НАГРАДОЙ", "REWARDED VIDEO", (0, 0), (700, 120), GREEN),
-        button("But2", "ВИДЕО БЕЗ ВОПРОСА", "VIDEO, NO QUESTION", (0, -150), (700, 120), GOLD,
+    bench = ui("Bench", (0, 0), (680, 600), [image("rounded", (0.09, 0.11, 0.18, 0.9))], [
+        label("Title", "ПРОВЕРКА РЕКЛАМЫ", "AD TEST BENCH", 60, (0, 240), (640, 90)),
+        button("But0", "РЕКЛАМА НА ЭКРАН", "FULL-SCREEN AD", (0, 120), (600, 100), BLUE),
+        button("But1", "ВИДЕО С НАГРАДОЙ", "REWARDED VIDEO", (0, 0), (600, 100), GREEN),
+        button("But2", "БЕЗ ВОПРОСА", "NO QUESTION", (0, -120), (600, 100), GOLD,
                INK),
-        label("Hint", "Реклама: --ads always | never | slow, или house с сервера",
-              "Ads: --ads always | never | slow, or house from the service", 30, (0, -290),
-              (860, 60), MUTED),
+        label("Hint", "--ads always | never | slow | house", "--ads always | never | slow | house",
+              30, (0, -235), (640, 60), MUTED),
     ])
     return {"comment": "Generated by tools/make_ads.py; edit the tool, not this file.", "objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -10],

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <deque>
+#include <thread>
 #include <utility>
 
 #include "platform/adkit/ad_layout.h"
@@ -51,9 +53,14 @@ struct Counts {
   std::array<int, 4> shown{}, completed{}, closedEarly{};
 };
 
+// An ad takes a moment to come up after Show, as a network's would; the game runs on meanwhile
+// (its loading panel is what the player sees then).
+constexpr float kOpeningSeconds = 0.5f;
+
 struct Showing {
   AdCreative creative;
-  float elapsed = 0.0f;
+  float opening = kOpeningSeconds;  // seconds until it covers the screen
+  float elapsed = 0.0f;             // seconds it has been up
 };
 
 struct KitState {
@@ -180,7 +187,14 @@ float Advance(float seconds) {
   if (k.source) {
     for (const std::string& line : k.source->Advance(seconds)) Log::Warning(line);
   }
-  if (k.showing) k.showing->elapsed += seconds;
+  if (k.showing && k.showing->opening > 0.0f) {
+    k.showing->opening -= seconds;
+    if (k.showing->opening <= 0.0f && k.showing->creative.kind == AdKind::RewardedVideo) {
+      Notify(kDisplayed, k.showing->creative.id);
+    }
+  } else if (k.showing) {
+    k.showing->elapsed += seconds;
+  }
   FillBanner();
   // Delivered here, on the frame thread, before the game's frame: a listener may start another
   // ad, whose notifications wait for the next frame.
@@ -261,10 +275,9 @@ void AdKit::Show(AdKind kind) {
   std::optional<AdCreative> creative = k.source->Take(kind);
   if (!creative) return;
   creative->kind = kind;
-  k.showing = Showing{std::move(*creative), 0.0f};
+  k.showing = Showing{std::move(*creative)};
   ++k.counts.shown[Index(kind)];
   k.source->Record(k.showing->creative, AdSource::Outcome::Impression);
-  if (kind == AdKind::RewardedVideo) Notify(kDisplayed, k.showing->creative.id);
   // The next one of the kind starts loading at once, as mediation kits do.
   k.source->Fetch(kind);
 }
@@ -307,7 +320,9 @@ void AdKit::SetPublisherOverride(std::string publisherId) {
 }
 
 void AdKit::RunFrame(Engine& engine, float seconds) {
-  engine.RunFrame(Advance(seconds));
+  const float gameSeconds = Advance(seconds);
+  Input::SetSuspended(Covering());
+  engine.RunFrame(gameSeconds);
 }
 
 void AdKit::Install(Engine& engine) {
@@ -322,7 +337,7 @@ void AdKit::Install(Engine& engine) {
 
 bool AdKit::Covering() {
   const KitState& k = State();
-  return k.showing.has_value() || k.suiteOpen;
+  return (k.showing && k.showing->opening <= 0.0f) || k.suiteOpen;
 }
 
 AdScreen AdKit::CurrentScreen() {
@@ -336,7 +351,7 @@ AdScreen AdKit::CurrentScreen() {
     screen.bannerTop = k.bannerTop;
     screen.bannerRect = AdLayout::Banner(w, h, k.bannerTop);
   }
-  if (k.showing) {
+  if (k.showing && k.showing->opening <= 0.0f) {
     const Showing& s = *k.showing;
     const ScreenRule& rule = RuleOf(s.creative.kind);
     screen.kind = rule.screen;
@@ -369,6 +384,17 @@ bool AdKit::ClickControl(std::string_view name, std::string& error) {
   return false;
 }
 
+void AdKit::WaitForSource(float maxSeconds) {
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(maxSeconds * 1000.0f));
+  KitState& k = State();
+  while (k.source && std::chrono::steady_clock::now() < until) {
+    for (const std::string& line : k.source->Advance(0.0f)) Log::Warning(line);
+    if (!k.source->Busy()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 nlohmann::ordered_json AdKit::StateJson() {
   const KitState& k = State();
   static constexpr std::array<const char*, 5> kScreenNames = {"none", "video", "rewarded",
@@ -378,6 +404,7 @@ nlohmann::ordered_json AdKit::StateJson() {
   out["source"] = k.source ? json(k.source->Name()) : json(nullptr);
   out["started"] = k.started;
   out["screen"] = kScreenNames[static_cast<size_t>(screen.kind)];
+  if (k.showing && k.showing->opening > 0.0f) out["opening"] = AdKindName(k.showing->creative.kind);
   if (screen.creative) {
     out["creative"] = screen.creative->id;
     out["title"] = screen.creative->title;
@@ -403,6 +430,7 @@ nlohmann::ordered_json AdKit::StateJson() {
 void AdKit::Reset() {
   State() = KitState{};
   Screen::SetReservedEdges(0.0f, 0.0f);
+  Input::SetSuspended(false);
 }
 
 }  // namespace squall

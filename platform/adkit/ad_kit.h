@@ -81,6 +81,9 @@ class AdKit {
   // "Fetch rewarded", "Show video", ...); it takes effect in the next frame. False, with
   // `error`, when no such control is on screen.
   static bool ClickControl(std::string_view name, std::string& error);
+  // Real time, at most `maxSeconds`: hands over what the source's network requests bring until
+  // it has none in flight. Automation only (a headless run outpaces the network).
+  static void WaitForSource(float maxSeconds);
   // Counts and state for the state report.
   static nlohmann::ordered_json StateJson();
   // Forgets everything, source included (a fresh engine in tests).

@@ -32,6 +32,8 @@ class AdSource {
   virtual void Record(const AdCreative& creative, Outcome outcome) = 0;
   // "idle", "loading" or "ready", for the test suite and the report.
   virtual std::string LoadState(AdKind kind) const = 0;
+  // True while the source waits on the network (a headless run can wait for it to settle).
+  virtual bool Busy() const { return false; }
 };
 
 }  // namespace squall

@@ -43,7 +43,7 @@ class HouseAdSource : public AdSource {
 
   size_t creativeCount() const { return creatives_.size(); }
   // True while a request is queued or in flight, or its outcome not yet taken by Advance.
-  bool Busy() const;
+  bool Busy() const override;
 
   struct Worker;  // the thread and its queue, private to the source file
 

@@ -44,6 +44,7 @@ struct InputState {
   std::array<bool, 3> buttons{};
   std::vector<PointerEvent> pendingPointer, framePointer;
   std::string pendingText, frameText;
+  bool suspended = false;
 };
 
 InputState& State() {
@@ -90,29 +91,29 @@ float Smooth(float current, float target, float dt) {
 
 bool Input::GetKey(std::string_view key) {
   const KeyState* k = FindKey(key);
-  return k != nullptr && k->held;
+  return k != nullptr && k->held && !State().suspended;
 }
 
 bool Input::GetKeyDown(std::string_view key) {
   const KeyState* k = FindKey(key);
-  return k != nullptr && k->down;
+  return k != nullptr && k->down && !State().suspended;
 }
 
 bool Input::GetKeyUp(std::string_view key) {
   const KeyState* k = FindKey(key);
-  return k != nullptr && k->up;
+  return k != nullptr && k->up && !State().suspended;
 }
 
 float Input::GetAxisRaw(std::string_view axis) {
   const int i = AxisIndex(axis);
-  if (i < 0) return 0.0f;
+  if (i < 0 || State().suspended) return 0.0f;
   if (State().hasOverride[i]) return State().override[i];
   return RawFromKeys(kAxes[i]);
 }
 
 float Input::GetAxis(std::string_view axis) {
   const int i = AxisIndex(axis);
-  if (i < 0) return 0.0f;
+  if (i < 0 || State().suspended) return 0.0f;
   if (State().hasOverride[i]) return State().override[i];
   return State().smoothed[i];
 }
@@ -122,7 +123,7 @@ glm::vec2 Input::PointerPosition() {
 }
 
 bool Input::GetPointerButton(int button) {
-  return button >= 0 && button < 3 && State().buttons[button];
+  return button >= 0 && button < 3 && State().buttons[button] && !State().suspended;
 }
 
 void Input::KeyEvent(std::string_view key, bool down) {
@@ -183,6 +184,10 @@ void Input::BeginFrame(float deltaTime) {
   for (size_t i = 0; i < kAxes.size(); ++i) {
     State().smoothed[i] = Smooth(State().smoothed[i], RawFromKeys(kAxes[i]), deltaTime);
   }
+}
+
+void Input::SetSuspended(bool suspended) {
+  State().suspended = suspended;
 }
 
 void Input::Reset() {

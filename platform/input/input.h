@@ -45,6 +45,9 @@ class Input {
   static void QueueText(std::string_view utf8);
   // Forces an axis to a value until cleared (scripts and tests); NaN clears.
   static void SetAxisOverride(std::string_view axis, float value);
+  // While suspended (something covers the game, such as a full-screen ad) keys, axes and pointer
+  // buttons read as released; pointer events still arrive for whatever covers the game.
+  static void SetSuspended(bool suspended);
   // Called once at the start of every frame with that frame's time.
   static void BeginFrame(float deltaTime);
   static void Reset();

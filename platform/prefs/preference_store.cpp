@@ -77,8 +77,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& dir,
-                                                       std::vector<std::string>& errors) {
+                                                       std::vector<std::string>& errors,
+                                                       int lockWaitMs) {
   auto store = InMemory();
+  store->lockWaitMs_ = lockWaitMs;
   store->filePath_ = dir / kFileName;
   std::error_code error;
   std::filesystem::create_directories(dir, error);
@@ -101,10 +103,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
 
 void PreferenceStore::OpenFile(std::vector<std::string>& errors) {
   if (TakenByNonFile(filePath_) && !MoveFileAside("not a regular file", errors)) return;
-  auto opened = PrefsDatabase::Open(filePath_, false);
+  auto opened = PrefsDatabase::Open(filePath_, false, lockWaitMs_);
   if (opened.status == PrefsDatabase::OpenStatus::NotAStore) {
     if (!MoveFileAside(opened.reason, errors)) return;
-    opened = PrefsDatabase::Open(filePath_, false);
+    opened = PrefsDatabase::Open(filePath_, false, lockWaitMs_);
   }
   if (opened.status != PrefsDatabase::OpenStatus::Ok) {
     errors.push_back("preferences: cannot open " + filePath_.string() + ": " + opened.reason +
@@ -120,7 +122,7 @@ void PreferenceStore::OpenFile(std::vector<std::string>& errors) {
 void PreferenceStore::LoadReadOnly() {
   std::error_code error;
   if (!std::filesystem::is_regular_file(filePath_, error)) return;
-  auto opened = PrefsDatabase::Open(filePath_, true);
+  auto opened = PrefsDatabase::Open(filePath_, true, lockWaitMs_);
   if (opened.status == PrefsDatabase::OpenStatus::Ok) values_ = std::move(opened.values);
 }
 
@@ -221,7 +223,7 @@ const std::string& PreferenceStore::LastError() const {
 // session did not touch come back too.
 bool PreferenceStore::Reconnect() {
   if (filePath_.empty()) return false;
-  auto opened = PrefsDatabase::Open(filePath_, false);
+  auto opened = PrefsDatabase::Open(filePath_, false, lockWaitMs_);
   if (opened.status != PrefsDatabase::OpenStatus::Ok) {
     lastError_ = "cannot open " + filePath_.string() + ": " + opened.reason;
     return false;

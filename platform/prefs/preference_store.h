@@ -42,8 +42,13 @@ class PreferenceStore {
   //   prefs.db.corrupt-YYYYMMDD-HHMMSS[-N] beside it and an empty store starts in its place;
   // - a folder that can't be created or written gives a store in memory (IsPersistent() false),
   //   holding what the file had if it could still be read.
+  // `lockWaitMs`: how long a write waits while another copy of the game holds the file's lock.
+  // That copy holds it only for the few milliseconds of a commit, so the default rides out a
+  // slow disk without stalling a frame for long; a one-shot tool can afford to wait more.
+  static constexpr int kDefaultLockWaitMs = 1500;
   static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& dir,
-                                               std::vector<std::string>& errors);
+                                               std::vector<std::string>& errors,
+                                               int lockWaitMs = kDefaultLockWaitMs);
   // An empty store that lives only as long as the object; FilePath() is empty.
   static std::unique_ptr<PreferenceStore> InMemory();
 
@@ -110,6 +115,7 @@ class PreferenceStore {
   // Additions the file has not counted yet; values_ already includes them.
   std::map<std::string, int32_t, std::less<>> unsavedAdds_;
   std::string lastError_;
+  int lockWaitMs_ = kDefaultLockWaitMs;
   // The player has been told that progress is in memory; said again only after a recovery.
   bool toldInMemory_ = false;
   std::unique_ptr<PrefsDatabase> db_;

@@ -15,9 +15,6 @@ constexpr int32_t kApplicationId = 0x5351414C;
 constexpr int32_t kFormatVersion = 1;
 // Columns of the table as pragma_table_xinfo reports them: name, type, not-null, primary key.
 constexpr const char* kExpectedShape = "key TEXT 1 1, value ANY 1 0";
-// Another copy of the game on the same folder holds the lock only for the few milliseconds of a
-// commit; waiting this long rides out a slow disk before the write counts as failed.
-constexpr int kBusyTimeoutMs = 1500;
 
 PrefsDatabase::OpenStatus StatusOf(int rc) {
   const int primary = rc & 0xff;
@@ -65,7 +62,8 @@ PrefsDatabase::~PrefsDatabase() {
   sqlite3_close_v2(db_);
 }
 
-PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file, bool readOnly) {
+PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file, bool readOnly,
+                                              int lockWaitMs) {
   OpenResult result;
   sqlite3* raw = nullptr;
   const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
@@ -78,6 +76,7 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file,
     result.status = StatusOf(rc);
     return result;
   }
+  sqlite3_busy_timeout(raw, lockWaitMs);
   result.status = db->Start(file, readOnly, result.values, result.reason);
   if (result.status == OpenStatus::Ok) result.db = std::move(db);
   return result;
@@ -85,7 +84,6 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file,
 
 PrefsDatabase::OpenStatus PrefsDatabase::Start(const std::filesystem::path& file, bool readOnly,
                                                PrefMap& values, std::string& reason) {
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // SQLite quietly opens a write-protected file read-only; every later write would then fail.
   if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) {
     reason = "the file is read-only";

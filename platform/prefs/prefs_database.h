@@ -31,9 +31,10 @@ class PrefsDatabase {
   };
 
   // Opens FILE (created when missing unless readOnly), checks that it is a store, creates the
-  // table in a new file and reads every row. Rows whose value fits none of the store's types are
-  // left out of `values` and left alone in the file.
-  static OpenResult Open(const std::filesystem::path& file, bool readOnly);
+  // table in a new file and reads every row. While another process holds the file's lock, this
+  // and every later write wait up to `lockWaitMs` before they fail. Rows whose value fits none of
+  // the store's types are left out of `values` and left alone in the file.
+  static OpenResult Open(const std::filesystem::path& file, bool readOnly, int lockWaitMs);
 
   PrefsDatabase(const PrefsDatabase&) = delete;
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;

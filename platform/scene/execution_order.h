@@ -20,8 +20,20 @@ inline constexpr int kDefault = 0;
 inline constexpr int kCrowd = 50;
 // The follow camera and the name labels follow what the tornadoes did this frame.
 inline constexpr int kFollow = 100;
+// Labels are laid out once they and the camera have moved.
+inline constexpr int kLabelLayout = 105;
 // The off-screen indicators read where the camera now is.
 inline constexpr int kIndicators = 110;
+// The rivals' and props' looks: after the indicators have placed their arrows, before the
+// arrows are spread.
+inline constexpr int kMatchLooks = 115;
+// The indicators' arrows are spread once every indicator has placed its own and the rivals'
+// look has hidden the dead ones'.
+inline constexpr int kIndicatorSpread = 120;
+// The match's feedback watches what the tornadoes did this frame, after the view has followed
+// them; its pop-ups, flashes, floating scores and rings then play what it started.
+inline constexpr int kFeedback = 130;
+inline constexpr int kFeedbackPieces = 140;
 // Particle effects: last, at their emitters' final places of the frame.
 inline constexpr int kEffects = 200;
 

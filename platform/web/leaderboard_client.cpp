@@ -8,7 +8,9 @@
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace squall {
 namespace {
@@ -19,16 +21,22 @@ constexpr std::size_t kMaxReplyBytes = 1 << 20;
 constexpr int kPollSliceMs = 100;  // longest the worker sleeps before rechecking for shutdown
 constexpr std::size_t kMaxQuotedError = 120;
 
+enum class JobKind { Refresh, AddScore, Register, Deliver };
+
 struct Job {
+  JobKind kind = JobKind::Refresh;
   bool addScore = false;
   std::string name;
   int32_t score = 0;
+  PendingScore pending;   // Deliver
+  std::string id, token;  // Register and Deliver
 };
 
 struct Outcome {
   bool ok = false;
   std::vector<BoardEntry> entries;
   std::string warning;
+  std::optional<DeliveryEvent> event;
 };
 
 struct Transfer {
@@ -96,6 +104,9 @@ struct LeaderboardClient::Impl {
   void Work();
   Outcome Perform(const Job& job);
   std::string UrlFor() const;
+  std::string UrlFor(const Job& job) const;
+  std::optional<DeliveryEvent> Classify(const Job& job, const Transfer& transfer,
+                                        const Outcome& outcome) const;
   void Configure(const Job& job, Transfer& transfer, curl_slist*& headers, std::string& body);
   void RunTransfer(Transfer& transfer);
   Outcome Judge(const Transfer& transfer) const;
@@ -139,10 +150,34 @@ std::string LeaderboardClient::Impl::UrlFor() const {
   return url;
 }
 
+std::string LeaderboardClient::Impl::UrlFor(const Job& job) const {
+  if (job.kind == JobKind::Register) return settings.serviceUrl + "/api/v2/players";
+  if (job.kind != JobKind::Deliver) return UrlFor();
+  const std::string& name = job.pending.board.empty() ? settings.board : job.pending.board;
+  char* board = curl_easy_escape(easy, name.c_str(), static_cast<int>(name.size()));
+  std::string url = settings.serviceUrl + "/api/v2/boards/" + (board ? board : "") +
+                    "/scores?limit=" + std::to_string(settings.limit);
+  curl_free(board);
+  return url;
+}
+
+// Sets the body and headers of a registration or a delivery.
+void SetPlayerRequest(const Job& job, curl_slist*& headers, std::string& body) {
+  if (job.kind == JobKind::Register) {
+    body = json{{"id", job.id}}.dump();
+  } else {
+    body = json{{"player", job.id}, {"name", job.pending.name}, {"score", job.pending.score}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+    headers = curl_slist_append(headers, ("Authorization: Bearer " + job.token).c_str());
+    headers = curl_slist_append(headers, ("Idempotency-Key: " + job.pending.key).c_str());
+  }
+  headers = curl_slist_append(headers, "Content-Type: application/json");
+}
+
 void LeaderboardClient::Impl::Configure(const Job& job, Transfer& transfer, curl_slist*& headers,
                                         std::string& body) {
   curl_easy_reset(easy);
-  std::string url = UrlFor();
+  std::string url = UrlFor(job);
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -154,7 +189,11 @@ void LeaderboardClient::Impl::Configure(const Job& job, Transfer& transfer, curl
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &stopping);
   headers = curl_slist_append(headers, "Accept: application/json");
-  if (job.addScore) {
+  if (job.kind == JobKind::Register || job.kind == JobKind::Deliver) {
+    SetPlayerRequest(job, headers, body);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  } else if (job.addScore) {
     // Invalid UTF-8 in a name is replaced rather than allowed to throw; the service then
     // judges the name like any other.
     body = json{{"name", job.name}, {"score", job.score}}.dump(-1, ' ', false,
@@ -192,7 +231,43 @@ Outcome LeaderboardClient::Impl::Perform(const Job& job) {
   Configure(job, transfer, headers, body);
   RunTransfer(transfer);
   curl_slist_free_all(headers);
-  return Judge(transfer);
+  if (job.kind == JobKind::Register && transfer.code == CURLE_OK && transfer.status == 201) {
+    // Not a board: the reply carries the new player's token.
+    Outcome outcome;
+    json doc = json::parse(transfer.body, nullptr, false);
+    if (doc.is_object() && doc.value("token", json()).is_string()) {
+      outcome.event = DeliveryEvent{DeliveryEvent::Kind::Registered, {}, doc["token"], 0, 0};
+      return outcome;
+    }
+  }
+  Outcome outcome = Judge(transfer);
+  outcome.event = Classify(job, transfer, outcome);
+  if (job.kind == JobKind::Register) outcome.ok = false;
+  return outcome;
+}
+
+std::optional<DeliveryEvent> LeaderboardClient::Impl::Classify(const Job& job,
+                                                               const Transfer& transfer,
+                                                               const Outcome& outcome) const {
+  if (job.kind != JobKind::Register && job.kind != JobKind::Deliver) return std::nullopt;
+  DeliveryEvent event;
+  event.key = job.pending.key;
+  long status = transfer.code == CURLE_OK ? transfer.status : 0;
+  if (job.kind == JobKind::Deliver && outcome.ok) {
+    event.kind = DeliveryEvent::Kind::Delivered;
+    json doc = json::parse(transfer.body, nullptr, false);
+    if (doc.is_object()) {
+      event.rank = doc.value("rank", int64_t{0});
+      event.total = doc.value("total", int64_t{0});
+    }
+  } else if (status == 401 || (job.kind == JobKind::Register && status == 409)) {
+    event.kind = DeliveryEvent::Kind::Unauthorised;
+  } else if (status >= 400 && status < 500 && status != 429 && status != 408) {
+    event.kind = DeliveryEvent::Kind::Dropped;
+  } else {
+    event.kind = DeliveryEvent::Kind::RetryLater;
+  }
+  return event;
 }
 
 Outcome LeaderboardClient::Impl::Judge(const Transfer& transfer) const {
@@ -235,13 +310,46 @@ LeaderboardClient::~LeaderboardClient() {
   impl_->worker.join();
 }
 
-void LeaderboardClient::AddScore(std::string name, int32_t score) {
+namespace {
+
+void Queue(LeaderboardClient::Impl& impl, Job job) {
   {
-    std::lock_guard lock(impl_->mutex);
-    impl_->jobs.push_back({true, std::move(name), score});
-    ++impl_->unfinished;
+    std::lock_guard lock(impl.mutex);
+    impl.jobs.push_back(std::move(job));
+    ++impl.unfinished;
   }
-  impl_->wake.notify_one();
+  impl.wake.notify_one();
+}
+
+}  // namespace
+
+void LeaderboardClient::AddScore(std::string name, int32_t score) {
+  Job job;
+  job.kind = JobKind::AddScore;
+  job.addScore = true;
+  job.name = std::move(name);
+  job.score = score;
+  Queue(*impl_, std::move(job));
+}
+
+void LeaderboardClient::RegisterPlayer(std::string id) {
+  Job job;
+  job.kind = JobKind::Register;
+  job.id = std::move(id);
+  Queue(*impl_, std::move(job));
+}
+
+void LeaderboardClient::Deliver(PendingScore score, std::string id, std::string token) {
+  Job job;
+  job.kind = JobKind::Deliver;
+  job.pending = std::move(score);
+  job.id = std::move(id);
+  job.token = std::move(token);
+  Queue(*impl_, std::move(job));
+}
+
+std::vector<DeliveryEvent> LeaderboardClient::TakeEvents() {
+  return std::exchange(events_, {});
 }
 
 void LeaderboardClient::Refresh() {
@@ -263,9 +371,10 @@ std::vector<std::string> LeaderboardClient::Poll() {
   }
   std::vector<std::string> messages;
   for (auto& outcome : finished) {
+    if (outcome.event) events_.push_back(std::move(*outcome.event));
     if (outcome.ok) {
       entries_ = std::move(outcome.entries);
-    } else {
+    } else if (!outcome.warning.empty()) {
       messages.push_back(std::move(outcome.warning));
     }
   }

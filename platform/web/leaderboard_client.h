@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/web/board_entry.h"
+#include "platform/web/score_outbox.h"
 
 namespace squall {
 
@@ -23,6 +24,21 @@ struct LeaderboardSettings {
 // network. Requests run one at a time in the order they were made; each one's outcome becomes
 // visible on the frame thread at the next Poll(). A failed request (unreachable, timed out,
 // non-2xx status, unexpected reply) leaves the entries as they were and yields one warning.
+// What became of a registration or a delivery, for the owner of the outbox to act on.
+struct DeliveryEvent {
+  enum class Kind {
+    Registered,    // `token` is the new player's secret
+    Delivered,     // `key` is on the board; `rank` of `total`
+    RetryLater,    // unreachable, timed out, 5xx or 429: try again after a back-off
+    Dropped,       // refused for good (another 4xx): the result is given up, with a warning
+    Unauthorised,  // the id or token is not (or no longer) accepted: register anew
+  };
+  Kind kind = Kind::RetryLater;
+  std::string key;
+  std::string token;
+  int64_t rank = 0, total = 0;
+};
+
 class LeaderboardClient {
  public:
   explicit LeaderboardClient(LeaderboardSettings settings);
@@ -37,6 +53,17 @@ class LeaderboardClient {
 
   // Queues a read of the board; returns at once. A refresh already waiting is not repeated.
   void Refresh();
+
+  // Queues the registration of player `id`; its outcome is an event.
+  void RegisterPlayer(std::string id);
+
+  // Queues one delivery of a result as player `id`, signed with its token and sent with the
+  // result's idempotency key; its outcome is an event, and on success the board that comes back
+  // becomes the entries.
+  void Deliver(PendingScore score, std::string id, std::string token);
+
+  // The events of registrations and deliveries that Poll() took over since the last call.
+  std::vector<DeliveryEvent> TakeEvents();
 
   // Frame thread: takes over whatever the worker finished since the last call and returns the
   // messages to log. Never blocks; if the worker happens to be handing over, the outcome waits
@@ -54,6 +81,7 @@ class LeaderboardClient {
  private:
   std::unique_ptr<Impl> impl_;
   std::vector<BoardEntry> entries_;
+  std::vector<DeliveryEvent> events_;
 };
 
 }  // namespace squall

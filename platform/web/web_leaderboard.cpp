@@ -1,9 +1,12 @@
 #include "platform/web/web_leaderboard.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/device/log.h"
+#include "platform/prefs/preferences.h"
 #include "platform/web/leaderboard_client.h"
+#include "platform/web/score_outbox.h"
 
 namespace squall {
 
@@ -53,6 +56,8 @@ void WebLeaderboard::Awake() {
   settings.limit = limit;
   serviceUrl = settings.serviceUrl;
   client_ = std::make_unique<LeaderboardClient>(std::move(settings));
+  // Whatever an earlier run could not deliver goes out first, from the first Update on.
+  outbox_ = std::make_unique<ScoreOutbox>(Preferences::Current());
 }
 
 void WebLeaderboard::Update() {
@@ -65,6 +70,8 @@ void WebLeaderboard::Update() {
   } else if (wasBusy && !client_->Busy()) {
     failed_ = false;
   }
+  for (const DeliveryEvent& event : client_->TakeEvents()) Handle(event);
+  SendNext();
 }
 
 void WebLeaderboard::Refresh() {
@@ -76,7 +83,69 @@ bool WebLeaderboard::Busy() const {
 }
 
 void WebLeaderboard::AddScore(const std::string& name, int score) {
-  if (client_) client_->AddScore(name, score);
+  if (!outbox_) return;
+  outbox_->Add(board, name, score);
+  SendNext();
+}
+
+// One request at a time, oldest result first, so results arrive in the order they were made.
+void WebLeaderboard::SendNext() {
+  if (inFlight_ || outbox_->Pending().empty() || !outbox_->Due(std::chrono::steady_clock::now())) {
+    return;
+  }
+  inFlight_ = true;
+  std::string id = outbox_->InstallId();
+  if (outbox_->Token().empty()) {
+    client_->RegisterPlayer(id);
+  } else {
+    client_->Deliver(outbox_->Pending().front(), id, outbox_->Token());
+  }
+}
+
+void WebLeaderboard::Handle(const DeliveryEvent& event) {
+  inFlight_ = false;
+  switch (event.kind) {
+    case DeliveryEvent::Kind::Registered:
+      outbox_->SetToken(event.token);
+      outbox_->Succeeded();
+      break;
+    case DeliveryEvent::Kind::Delivered:
+      outbox_->Remove(event.key);
+      outbox_->Succeeded();
+      rank_ = event.rank;
+      total_ = event.total;
+      break;
+    case DeliveryEvent::Kind::Dropped:
+      Log::Warning("leader table: result " + event.key +
+                   " refused by the service for good; it is dropped");
+      outbox_->Remove(event.key);
+      break;
+    case DeliveryEvent::Kind::Unauthorised:
+      // The id is taken or its token no longer works: play on under a fresh id.
+      outbox_->NewInstallId();
+      outbox_->Failed(std::chrono::steady_clock::now());
+      break;
+    case DeliveryEvent::Kind::RetryLater:
+      outbox_->Failed(std::chrono::steady_clock::now());
+      break;
+  }
+}
+
+std::string WebLeaderboard::RankText() const {
+  if (rank_ <= 0) return {};
+  auto group = [](int64_t value) {
+    std::string digits = std::to_string(value), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+      out += digits[i];
+    }
+    return out;
+  };
+  return "#" + group(rank_) + " of " + group(total_);
+}
+
+std::size_t WebLeaderboard::PendingCount() const {
+  return outbox_ ? outbox_->Pending().size() : 0;
 }
 
 std::vector<BoardEntry> WebLeaderboard::ToListHighToLow() const {

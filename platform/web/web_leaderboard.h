@@ -11,9 +11,13 @@
 namespace squall {
 
 class LeaderboardClient;
+class ScoreOutbox;
 
-// The global leader table as a scene component. AddScore returns at once; the request and the
-// reply run on a worker thread and what arrives is handed over on the frame thread in Update.
+// The global leader table as a scene component. AddScore returns at once: the result goes into
+// the outbox in the preference store, and Update sends the outbox's oldest result whenever the
+// worker is free and the back-off allows, in this run or a later one. Requests and replies run on
+// a worker thread and what arrives is handed over on the frame thread in Update, so the frame
+// never waits on the network.
 class WebLeaderboard : public Component {
  public:
   static void DeclareFields(Fields<WebLeaderboard>& f);
@@ -34,6 +38,12 @@ class WebLeaderboard : public Component {
   // True when the last request that finished got no usable answer.
   bool Failed() const { return failed_; }
 
+  // The player's place after the last delivered result ("#1,234 of 56,789"); empty until the
+  // service has answered one.
+  std::string RankText() const;
+  // Results still waiting to be delivered.
+  std::size_t PendingCount() const;
+
   static void SetServiceOverride(std::string url);
 
   WebLeaderboard();
@@ -42,9 +52,15 @@ class WebLeaderboard : public Component {
   void Update() override;
 
  private:
+  void SendNext();
+  void Handle(const struct DeliveryEvent& event);
+
   std::string writeCode_ = "squall-local";
   bool failed_ = false;
   std::unique_ptr<LeaderboardClient> client_;
+  std::unique_ptr<ScoreOutbox> outbox_;
+  bool inFlight_ = false;
+  int64_t rank_ = 0, total_ = 0;
 };
 
 void RegisterWebComponents();

@@ -34,7 +34,7 @@ TEST(AdNetworkControllerTest, EventsFromDisplayStates) {
     const char* name;
     float watch;
     int complete, incomplete;
-  } cases[] = {{"watched", 7.0f, 1, 0}, {"closed early", 2.5f, 0, 1}};
+  } cases[] = {{"watched", 7.5f, 1, 0}, {"closed early", 3.0f, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AdsScene s("Plain", AdsScene::Local(Fill::Always));
@@ -65,7 +65,7 @@ TEST(AdNetworkControllerTest, NextScenesControllerTakesTheListener) {
   int second = 0;
   next->rewardedVideoComplete.AddListener([&] { ++second; });
   ASSERT_TRUE(next->RewardedVideoAds());
-  s.RunSeconds(7.0f);
+  s.RunSeconds(7.5f);
   s.Press("Close");
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);

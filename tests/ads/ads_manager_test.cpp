@@ -76,8 +76,8 @@ TEST(AdsManagerTest, Flows) {
     const bool video = AdKit::CurrentScreen().kind == AdScreen::Kind::RewardedVideo;
     EXPECT_EQ(video, c.watch != Watch::Nothing);
     EXPECT_EQ(s.Active("Ads/Load"), video) << "the loading panel stands while the video runs";
-    // The close button comes after 2 s; the video runs 6 s.
-    if (c.watch != Watch::Nothing) s.RunSeconds(c.watch == Watch::ToEnd ? 7.0f : 2.5f);
+    // The video comes up after half a second; its close button 2 s later; it runs 6 s.
+    if (c.watch != Watch::Nothing) s.RunSeconds(c.watch == Watch::ToEnd ? 7.5f : 3.0f);
     if (c.watch != Watch::Nothing) s.Press("Close");
     s.Run(4);
     EXPECT_EQ(calls.reward, c.reward);
@@ -135,7 +135,7 @@ TEST(AdsManagerTest, QuestionSwitchedOffRunsNothing) {
   EXPECT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::None);
   // The variant without confirmation does not care.
   AdsManager::ShowRewardedVideoWithoutConfirmation(calls.Reward());
-  s.Run();
+  s.Run(3);
   EXPECT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::RewardedVideo);
 }
 
@@ -146,13 +146,13 @@ TEST(AdsManagerTest, SecondRequestTakesOverTheOutcome) {
   s.Run();
   Calls first, second;
   AdsManager::ShowRewardedVideoWithoutConfirmation(first.Reward());
-  s.Run();
+  s.Run(3);
   ASSERT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::RewardedVideo);
   // Asked again while the first video plays: no second video can start now.
   AdsManager::ShowRewardedVideoWithoutConfirmation(second.Reward());
   s.Run();
   EXPECT_TRUE(s.Active("Ads/NoVideo"));
-  s.RunSeconds(7.0f);
+  s.RunSeconds(7.5f);
   s.Press("Close");
   EXPECT_EQ(first.reward, 0);
   EXPECT_EQ(second.reward, 1);
@@ -174,7 +174,7 @@ TEST(AdsManagerTest, LoadingPanelClose) {
   EXPECT_EQ(calls.closeLoad, 1);
   // The game's clock stands while the video is up, so the panel finishes leaving afterwards.
   EXPECT_EQ(s.At<Animator>("Ads/Load")->state(), Animator::State::Hiding);
-  s.RunSeconds(7.0f);
+  s.RunSeconds(7.5f);
   s.Press("Close");
   s.Run(3);
   EXPECT_EQ(calls.reward, 1);
@@ -210,7 +210,7 @@ TEST(AdsManagerTest, CloseActionCarriesOver) {
     if (c.firstEnd == FirstEnd::Refusal) Click(s, "Ads/Question/NO");
     if (c.firstEnd == FirstEnd::Outcome) {
       Click(s, "Ads/Question/OK");
-      s.RunSeconds(2.5f);
+      s.RunSeconds(3.0f);
       s.Press("Close");
     }
     s.Run(4);
@@ -243,7 +243,7 @@ TEST(AdsManagerTest, ShopStyleActions) {
   s.Run(2);
   Click(s, "Ads/Load/Close");
   EXPECT_EQ(s.At<Animator>("Ads/Load")->state(), Animator::State::Hiding);
-  s.RunSeconds(7.0f);
+  s.RunSeconds(7.5f);
   s.Press("Close");
   s.Run(3);
   EXPECT_FALSE(s.Active("Ads/Load"));
@@ -266,7 +266,7 @@ TEST(AdsManagerTest, RewardWithoutFinishPanel) {
   s.At<AdsManager>("Ads")->isShowPanelFinish = false;
   Calls calls;
   AdsManager::ShowRewardedVideoWithoutConfirmation(calls.Reward());
-  s.RunSeconds(7.0f);
+  s.RunSeconds(7.5f);
   s.Press("Close");
   EXPECT_EQ(calls.reward, 1);
   EXPECT_FALSE(s.Active("Ads/Finish"));
@@ -283,6 +283,7 @@ TEST(AdsManagerTest, SceneWithoutManager) {
   s.Run(2);
   EXPECT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::None);
   AdsManager::ShowPageBanner();
+  s.Run(3);
   EXPECT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::Video);
   EXPECT_EQ(calls.reward + calls.refusal, 0);
 }

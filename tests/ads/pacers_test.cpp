@@ -119,6 +119,7 @@ TEST(ShowPageBannerTest, VideoThenInterstitial) {
     AdsScene s("Flow", std::move(source));
     s.Run();
     AdsManager::ShowPageBanner();
+    s.Run(3);
     EXPECT_EQ(AdKit::CurrentScreen().kind, c.shown);
     EXPECT_EQ(AdsScene::Count(LogLevel::Warning, "VideoAds not available"), c.videoWarnings);
     EXPECT_EQ(AdsScene::Count(LogLevel::Warning, "InterstitialAds not available"),

@@ -96,7 +96,7 @@ int RunMatch(const TempDir& dir, const std::string& boardUrl) {
 TEST(WholeMatch, EndsRanksCountsAndReachesTheBoard) {
   TempDir dir;
   BoardConfig config;
-  config.dbPath = dir.File("board.db");
+  config.store = dir.File("board.db");
   config.port = 0;
   RunningBoard board(config);
   ASSERT_TRUE(board.Started()) << board.Error();
@@ -155,6 +155,30 @@ TEST(WholeMatch, WithNoServiceTheMatchStillEndsAndTheGlobalTableIsEmpty) {
   for (int row = 0; row < 10; ++row) {
     EXPECT_FALSE(globalObjects.Active("Canvas/GlobalBoard/Rows/Row" + std::to_string(row))) << row;
   }
+}
+
+// The result of a match played while the service is down waits in the game's store and reaches
+// the board on the next run, once.
+TEST(WholeMatch, AResultMadeWhileTheServiceIsDownArrivesOnTheNextRun) {
+  TempDir dir;
+  ASSERT_EQ(RunMatch(dir, "http://127.0.0.1:9"), 0);
+  BoardConfig config;
+  config.store = dir.File("board.db");
+  config.port = 0;
+  RunningBoard board(config);
+  ASSERT_TRUE(board.Started()) << board.Error();
+  ASSERT_EQ(RunMatch(dir, board.Url()), 0);
+
+  HttpConnection http(board.Port());
+  const nlohmann::json entries = http.Request("GET", "/api/v2/boards/arena/scores").Json();
+  ASSERT_EQ(entries["entries"].size(), 1u) << entries.dump();
+  EXPECT_EQ(entries["entries"][0]["name"], "Player");
+  EXPECT_GT(entries["entries"][0]["score"].get<int>(), 0);
+  int registrations = 0;
+  for (const auto& line : board.LogLines()) {
+    if (line.find("route=\"/api/v2/players\" status=201") != std::string::npos) ++registrations;
+  }
+  EXPECT_EQ(registrations, 1) << "one install, one player";
 }
 
 }  // namespace

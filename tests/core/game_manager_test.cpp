@@ -89,7 +89,9 @@ TEST(MatchClock, OneMinuteTurnsIntoFiftyNineSecondsOnTheFirstFrame) {
 }
 
 TEST(MatchClock, TheEndSendsThePlayersNameAndAbsorbedProps) {
-  testing::FakeHttpServer server({testing::FakeHttpServer::Reply(200, R"({"entries": []})")});
+  // The player's first result registers the install, then goes out signed.
+  testing::FakeHttpServer server({testing::FakeHttpServer::Reply(201, R"({"token": "t0k"})"),
+                                  testing::FakeHttpServer::Reply(200, R"({"entries": []})")});
   Match m;
   Preferences::Current().SetString(SaveKeys::playerName.name, "Zed");
   Preferences::Current().SetInt(SaveKeys::playerLevel.name, 3);
@@ -101,11 +103,13 @@ TEST(MatchClock, TheEndSendsThePlayersNameAndAbsorbedProps) {
   player->countItems = 17;
   m.Frames(1);
   ASSERT_TRUE(gm->levelComplite);
-  for (int i = 0; i < 500 && server.Requests().empty(); ++i) {
+  for (int i = 0; i < 500 && server.Requests().size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m.Frames(1);
   }
-  ASSERT_FALSE(server.Requests().empty());
-  const std::string request = server.Requests().front();
+  ASSERT_EQ(server.Requests().size(), 2u);
+  const std::string request = server.Requests()[1];
+  EXPECT_NE(request.find("Authorization: Bearer t0k"), std::string::npos) << request;
   EXPECT_NE(request.find("Zed"), std::string::npos) << request;
   EXPECT_NE(request.find("17"), std::string::npos) << request;
 }

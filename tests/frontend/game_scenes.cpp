@@ -42,9 +42,9 @@ void GameScenes::Frames(int count) {
   for (int i = 0; i < count; ++i) AdKit::RunFrame(engine, 1 / 60.f);
 }
 
-// A rewarded video runs 6 s; its close button comes after 2 s.
+// A rewarded video takes half a second to come up, then runs 6 s; its close button comes after 2 s.
 void GameScenes::WatchVideo(bool toTheEnd) {
-  Frames(4);
+  Frames(40);
   ASSERT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::RewardedVideo) << "no video up";
   Frames(toTheEnd ? 7 * 60 : 150);
   std::string error;

@@ -29,6 +29,11 @@ std::string Board(std::initializer_list<std::pair<const char*, int>> entries) {
   return FakeHttpServer::Reply(200, body + "]}");
 }
 
+// What the service answers a player's first result with: its registration.
+std::string Registered() {
+  return FakeHttpServer::Reply(201, R"({"id": "x", "token": "t"})");
+}
+
 // The results scene with its board served by `server`.
 struct ResultsScene : MatchScene {
   explicit ResultsScene(const std::string& boardUrl)
@@ -112,7 +117,7 @@ TEST(ComplitePanelTest, ContinueReplaysThroughTheConnectingScreen) {
 }
 
 TEST(RowControlTest, ThreeEntriesForTenRows) {
-  FakeHttpServer server({Board({{"Ann", 30}, {"Bob", 20}, {"Cid", 10}}),
+  FakeHttpServer server({Registered(), Board({{"Ann", 30}, {"Bob", 20}, {"Cid", 10}}),
                          Board({{"Dan", 50}, {"Ann", 30}, {"Bob", 20}, {"Cid", 10}, {"Eve", 5}})});
   ResultsScene s(server.Url());
   ASSERT_TRUE(s.ReceiveBoard(3));
@@ -138,7 +143,7 @@ TEST(RowControlTest, ThreeEntriesForTenRows) {
 
 // Opened before the service has answered, the table is empty for the rest of the scene.
 TEST(RowControlTest, BoardNotArrivedHidesEveryRow) {
-  FakeHttpServer server({Board({{"Ann", 30}})});
+  FakeHttpServer server({Registered(), Board({{"Ann", 30}})});
   ResultsScene s(server.Url());
   s.OpenGlobal();
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(s.GlobalRow(i)->activeSelf()) << i;
@@ -150,7 +155,7 @@ TEST(RowControlTest, BoardNotArrivedHidesEveryRow) {
 
 // A row shows its entry only 0.1 s after it was enabled.
 TEST(RowControlTest, ShowsItsEntryAfterATenthOfASecond) {
-  FakeHttpServer server({Board({{"Ann", 30}})});
+  FakeHttpServer server({Registered(), Board({{"Ann", 30}})});
   ResultsScene s(server.Url());
   ASSERT_TRUE(s.ReceiveBoard(1));
   s.Object("Canvas/Global")->SetActive(true);

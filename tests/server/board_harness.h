@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "server/board_server.h"
+#include "server/player_token.h"
 
 namespace squall::testing {
 
@@ -44,6 +46,24 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The throw-away PostgreSQL cluster the test run started (tests/server/pg-cluster), as a base
+// URL; empty with the reason in `why` when there is none.
+inline std::string TestPostgresUrl(std::string& why) {
+  const char* dir = std::getenv("SQUALL_TEST_PG_DIR");
+  if (dir == nullptr) {
+    why = "SQUALL_TEST_PG_DIR is not set (run the tests through ctest)";
+    return {};
+  }
+  std::string url;
+  std::ifstream(std::string(dir) + "/url") >> url;
+  if (url.empty()) {
+    std::ifstream missing(std::string(dir) + "/missing");
+    std::getline(missing, why);
+    if (why.empty()) why = "the PostgreSQL test cluster did not start; see " + std::string(dir);
+  }
+  return url;
+}
+
 // A clock the test moves by hand, so dates and their tie-breaking are exact.
 class ManualClock {
  public:
@@ -55,6 +75,21 @@ class ManualClock {
  private:
   std::atomic<int64_t> ms_{1'700'000'000'000};
 };
+
+// A store address of `kind` ("sqlite" or "postgres") that no other test uses: a file in `dir`,
+// or a fresh schema in the test cluster. Empty (with `why`) when PostgreSQL is not available.
+inline std::string FreshStore(const std::string& kind, const TempDir& dir, std::string& why) {
+  if (kind == "sqlite") return dir.File("board.db");
+  std::string base = TestPostgresUrl(why);
+  if (base.empty()) return {};
+  std::string schema = "t" + RandomHex(8);
+  std::string command = "psql -q -X '" + base + "' -c 'CREATE SCHEMA " + schema + "' >/dev/null";
+  if (std::system(command.c_str()) != 0) {
+    why = "could not create a schema in " + base;
+    return {};
+  }
+  return base + "&options=-csearch_path%3D" + schema;
+}
 
 // BoardServer on 127.0.0.1:0 with its own thread; log lines are captured.
 class RunningBoard {
@@ -83,7 +118,9 @@ class RunningBoard {
   const std::string& Error() const { return error_; }
   uint16_t Port() const { return server_->Port(); }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+  // The lines logged so far, once the log has written them.
   std::vector<std::string> LogLines() const {
+    server_->FlushLog();
     std::lock_guard lock(mutex_);
     return lines_;
   }
@@ -102,6 +139,8 @@ struct HttpResult {
   std::string body;
   std::string allow;
   std::string connection;
+  std::string retryAfter;
+  std::string contentType;
   std::string error;  // transport failure, if any
   nlohmann::json Json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
@@ -110,6 +149,8 @@ struct HttpResult {
 class HttpConnection {
  public:
   using Headers = std::map<std::string, std::string>;
+  // As a header's value: leave out a header the connection would send by itself.
+  static constexpr const char* kOmit = "\x01omit";
 
   explicit HttpConnection(uint16_t port,
                           std::chrono::milliseconds timeout = std::chrono::seconds(5))
@@ -127,7 +168,14 @@ class HttpConnection {
     http::request<http::string_body> req(http::string_to_verb(method), target, 11);
     if (req.method() == http::verb::unknown) req.method_string(method);
     req.set(http::field::host, "127.0.0.1");
-    for (const auto& [k, v] : headers) req.set(k, v);
+    if (method == "POST") req.set(http::field::content_type, "application/json");
+    for (const auto& [k, v] : headers) {
+      if (v == kOmit) {
+        req.erase(k);
+      } else {
+        req.set(k, v);
+      }
+    }
     req.body() = body;
     if (!body.empty() || method == "POST") req.prepare_payload();
     HttpResult result;
@@ -163,6 +211,8 @@ class HttpConnection {
     result.body = res.body();
     result.allow = std::string(res[http::field::allow]);
     result.connection = std::string(res[http::field::connection]);
+    result.retryAfter = std::string(res[http::field::retry_after]);
+    result.contentType = std::string(res[http::field::content_type]);
     return result;
   }
 
@@ -193,7 +243,11 @@ class HttpConnection {
 inline HttpResult Call(uint16_t port, const std::string& method, const std::string& target,
                        const std::string& body = {}, const HttpConnection::Headers& headers = {}) {
   HttpConnection connection(port);
-  if (!connection.Connected()) return HttpResult{0, {}, {}, {}, "connect failed"};
+  if (!connection.Connected()) {
+    HttpResult failed;
+    failed.error = "connect failed";
+    return failed;
+  }
   return connection.Request(method, target, body, headers);
 }
 

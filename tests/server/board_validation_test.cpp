@@ -19,14 +19,17 @@ std::string Repeat(const std::string& piece, int times) {
   return out;
 }
 
-TEST(PlayerName, AcceptsPrintableUtf8UpToThirtyTwoCharacters) {
+TEST(PlayerName, AcceptsPrintableUtf8UpToTwentyFourCharactersAfterTrimming) {
   const TextCase cases[] = {
       {"ascii", "Ann", true},
       {"one char", "x", true},
-      {"32 cyrillic chars (64 bytes)", Repeat("Ж", 32), true},
-      {"33 cyrillic chars", Repeat("Ж", 33), false},
-      {"32 ascii", std::string(32, 'a'), true},
-      {"33 ascii", std::string(33, 'a'), false},
+      {"24 cyrillic chars (48 bytes)", Repeat("Ж", 24), true},
+      {"25 cyrillic chars", Repeat("Ж", 25), false},
+      {"24 ascii", std::string(24, 'a'), true},
+      {"25 ascii", std::string(25, 'a'), false},
+      {"24 ascii padded with spaces", "  " + std::string(24, 'a') + "  ", true},
+      {"spaces only", "   ", false},
+      {"inner space", "a b", true},
       {"emoji (4 bytes)", "\xF0\x9F\x8C\xAA storm", true},
       {"empty", "", false},
       {"tab", "a\tb", false},
@@ -39,7 +42,8 @@ TEST(PlayerName, AcceptsPrintableUtf8UpToThirtyTwoCharacters) {
       {"truncated sequence", "ab\xE2\x82", false},
       {"stray continuation", "\x80", false},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
-      {"SQL text", "Robert'); DROP TABLE scores;--", true},
+      {"SQL text", "Bob'); DROP TABLE scores;--", false},  // 27 characters
+      {"short SQL text", "'); DROP TABLE x;--", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsValidPlayerName(c.text), c.valid) << c.label;

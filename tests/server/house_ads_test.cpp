@@ -30,7 +30,7 @@ struct HouseBoard {
   RunningBoard board{[this] {
     Write(file, kTwo);
     BoardConfig c;
-    c.dbPath = dir.File("board.db");
+    c.store = dir.File("board.db");
     c.houseAdsPath = file;
     return c;
   }()};

@@ -105,16 +105,19 @@ TEST(AdKitTest, RewardedVideoOutcomes) {
     const char* name;
     float watch;
     const char* result;
-  } cases[] = {{"closed early", 2.5f, AdKit::kResultIncomplete},
-               {"watched", 6.5f, AdKit::kResultComplete}};
+  } cases[] = {{"closed early", 3.0f, AdKit::kResultIncomplete},
+               {"watched", 7.0f, AdKit::kResultComplete}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     KitFixture k(Fill::Always);
     AdKit::Fetch(AdKind::RewardedVideo);
     AdKit::Show(AdKind::RewardedVideo);
-    k.RunSeconds(1.75f);
+    k.Run();
+    EXPECT_FALSE(AdKit::Covering()) << "it takes a moment to come up";
+    k.RunSeconds(1.25f);
+    EXPECT_TRUE(AdKit::Covering());
     EXPECT_FALSE(k.HasControl("Close")) << "no way out at first";
-    k.RunSeconds(c.watch - 1.75f);
+    k.RunSeconds(c.watch - 1.5f);
     ASSERT_TRUE(k.HasControl("Close"));
     k.Tap(k.ControlRect("Close"));
     EXPECT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::None);
@@ -132,15 +135,23 @@ TEST(AdKitTest, GameStandsStillUnderAnAd) {
   k.Run(4);
   const double before = k.ui.engine.time();
   AdKit::Show(AdKind::Interstitial);
+  k.Run(2);
   ASSERT_TRUE(AdKit::Covering());
+  const double covered = k.ui.engine.time();
+  EXPECT_EQ(covered, before + kDt) << "the frame it came up in ran";
   k.Tap({600, 300, 10, 10});
   k.Run(4);
-  EXPECT_EQ(k.ui.engine.time(), before);
+  EXPECT_EQ(k.ui.engine.time(), covered);
   EXPECT_EQ(k.clicks, 0);
+  Input::KeyEvent("R", true);
+  k.Run();
+  EXPECT_FALSE(Input::GetKey("R")) << "keys don't reach the game either";
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
   ASSERT_TRUE(k.HasControl("Skip")) << "an interstitial may be skipped after 2 s of real time";
   k.Tap(k.ControlRect("Skip"));
   k.Run(4);
-  EXPECT_EQ(k.ui.engine.time(), before + 4 * kDt);
+  EXPECT_EQ(k.ui.engine.time(), covered + 4 * kDt);
+  EXPECT_TRUE(Input::GetKey("R"));
   k.Tap({600, 300, 10, 10});
   EXPECT_EQ(k.clicks, 1);
   EXPECT_TRUE(k.notes.empty()) << "only rewarded ads are reported";
@@ -164,6 +175,7 @@ TEST(AdKitTest, LocalFill) {
     k.RunSeconds(3.0f);
     EXPECT_EQ(AdKit::IsAvailable(AdKind::Video), c.after3s);
     AdKit::Show(AdKind::Video);
+    k.Run(2);
     EXPECT_EQ(AdKit::Covering(), c.after3s);
   }
 }
@@ -177,7 +189,7 @@ TEST(AdKitTest, NewListenerReplacesTheOld) {
       [&](const std::string& s, const std::string& t) { fresh.emplace_back(s, t); });
   AdKit::Fetch(AdKind::RewardedVideo);
   AdKit::Show(AdKind::RewardedVideo);
-  k.Run();
+  k.Run(3);
   EXPECT_EQ(old, 0);
   EXPECT_EQ(fresh.size(), 1u);
 }
@@ -212,7 +224,7 @@ TEST(AdKitTest, MediationTestSuite) {
   k.RunSeconds(3.0f);
   EXPECT_EQ(AdKit::CurrentScreen().suiteRows[0].loadState, "ready");
   ASSERT_TRUE(AdKit::ClickControl("Show video", error)) << error;
-  k.Run();
+  k.Run(3);
   EXPECT_EQ(AdKit::CurrentScreen().kind, AdScreen::Kind::Video);
   EXPECT_FALSE(AdKit::ClickControl("Show video", error)) << "not on screen under the video";
   k.RunSeconds(5.5f);

@@ -37,7 +37,7 @@ struct Service {
   RunningBoard board{[this] {
     std::ofstream(dir.File("house.json")) << kCreatives;
     BoardConfig c;
-    c.dbPath = dir.File("board.db");
+    c.store = dir.File("board.db");
     c.houseAdsPath = dir.File("house.json");
     return c;
   }()};

@@ -63,7 +63,7 @@ class ClientAgainstBoard : public ::testing::Test {
 
   BoardConfig Config() {
     BoardConfig config;
-    config.dbPath = dir_.File("board.db");
+    config.store = dir_.File("board.db");
     config.writeCode = "code-under-test";
     return config;
   }
@@ -89,6 +89,51 @@ TEST_F(ClientAgainstBoard, AddScoreBringsBackTheBoardAfterPoll) {
   EXPECT_THAT(Names(client), ElementsAre("Bot", "Ann", "Low"));
   EXPECT_EQ(client.Entries()[1].score, 5);
   EXPECT_FALSE(client.Entries()[1].date.empty());
+}
+
+// Registers once, then delivers under the install's id; a retry with the same key counts once.
+TEST_F(ClientAgainstBoard, DeliveriesAreSignedAndCountOncePerKey) {
+  LeaderboardClient client(SettingsFor(board_.Url()));
+  const std::string id = RandomHexId();
+  client.RegisterPlayer(id);
+  PollUntilIdle(client);
+  std::vector<DeliveryEvent> events = client.TakeEvents();
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_EQ(events[0].kind, DeliveryEvent::Kind::Registered);
+  const std::string token = events[0].token;
+  PendingScore result{"k-1", "arena", "Ann", 5};
+  client.Deliver(result, id, token);
+  client.Deliver(result, id, token);                   // as after a reply that was lost
+  client.Deliver({"k-2", "arena", "", 9}, id, token);  // a name the service refuses
+  client.Deliver({"k-3", "arena", "Ann", 1}, id, "not-the-token");
+  PollUntilIdle(client);
+  events = client.TakeEvents();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, DeliveryEvent::Kind::Delivered);
+  EXPECT_EQ(events[0].rank, 1);
+  EXPECT_EQ(events[0].total, 1);
+  EXPECT_EQ(events[1].kind, DeliveryEvent::Kind::Delivered);
+  EXPECT_EQ(events[2].kind, DeliveryEvent::Kind::Dropped);
+  EXPECT_EQ(events[2].key, "k-2");
+  EXPECT_EQ(events[3].kind, DeliveryEvent::Kind::Unauthorised);
+  EXPECT_THAT(Names(client), ElementsAre("Ann"));
+}
+
+TEST(LeaderboardClient, BusyOrFailingServicesAreRetriedLater) {
+  for (int status : {429, 500, 503}) {
+    FakeHttpServer server({FakeHttpServer::Reply(status, R"({"error": "later"})")});
+    LeaderboardClient client(SettingsFor(server.Url()));
+    client.Deliver({"k", "arena", "Ann", 1}, RandomHexId(), "t");
+    PollUntilIdle(client);
+    std::vector<DeliveryEvent> events = client.TakeEvents();
+    ASSERT_EQ(events.size(), 1u) << status;
+    EXPECT_EQ(events[0].kind, DeliveryEvent::Kind::RetryLater) << status;
+  }
+  LeaderboardClient unreachable(
+      SettingsFor("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort())));
+  unreachable.Deliver({"k", "arena", "Ann", 1}, RandomHexId(), "t");
+  PollUntilIdle(unreachable);
+  EXPECT_EQ(unreachable.TakeEvents().at(0).kind, DeliveryEvent::Kind::RetryLater);
 }
 
 TEST_F(ClientAgainstBoard, RefreshPicksUpOtherPlayersScores) {

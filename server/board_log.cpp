@@ -1,0 +1,98 @@
+#include "server/board_log.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace squall {
+namespace {
+
+// Below the pipe's atomic-write size, so a write to a pipe that polled writable never blocks.
+constexpr std::size_t kMaxLineBytes = 2048;
+constexpr int kPollSliceMs = 100;
+constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
+constexpr auto kFlushLimit = std::chrono::seconds(2);
+
+}  // namespace
+
+BoardLog::BoardLog(Sink sink, std::size_t capacity) : sink_(std::move(sink)), capacity_(capacity) {
+  thread_ = std::thread([this] { Drain(); });
+}
+
+BoardLog::~BoardLog() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void BoardLog::Write(std::string line) {
+  if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
+  {
+    std::lock_guard lock(mutex_);
+    if (lines_.size() >= capacity_) {
+      ++dropped_;
+      return;
+    }
+    lines_.push_back(std::move(line));
+  }
+  wake_.notify_one();
+}
+
+void BoardLog::Flush() {
+  std::unique_lock lock(mutex_);
+  idle_.wait_for(lock, kFlushLimit, [this] { return lines_.empty() && !writing_; });
+}
+
+void BoardLog::Drain() {
+  auto giveUpAt = std::chrono::steady_clock::time_point::max();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !lines_.empty(); });
+    if (stopping_ && giveUpAt == std::chrono::steady_clock::time_point::max()) {
+      giveUpAt = std::chrono::steady_clock::now() + kShutdownGrace;
+    }
+    if (lines_.empty() || std::chrono::steady_clock::now() > giveUpAt) break;
+    std::string line = std::move(lines_.front());
+    lines_.pop_front();
+    writing_ = true;
+    lock.unlock();
+    if (sink_) {
+      sink_(line);
+    } else {
+      while (!WriteToStderr(line) && std::chrono::steady_clock::now() < giveUpAt) {
+        lock.lock();
+        bool stop = stopping_;
+        lock.unlock();
+        if (stop && giveUpAt == std::chrono::steady_clock::time_point::max()) {
+          giveUpAt = std::chrono::steady_clock::now() + kShutdownGrace;
+        }
+      }
+    }
+    lock.lock();
+    writing_ = false;
+    if (lines_.empty()) idle_.notify_all();
+  }
+  dropped_ += lines_.size();
+  lines_.clear();
+  writing_ = false;
+  idle_.notify_all();
+}
+
+// One poll slice: true once the line is out (or can never go out), false to try again.
+bool BoardLog::WriteToStderr(const std::string& line) {
+  pollfd p{STDERR_FILENO, POLLOUT, 0};
+  int ready = poll(&p, 1, kPollSliceMs);
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
+  if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return true;
+  std::string out = line + '\n';
+  ssize_t n = ::write(STDERR_FILENO, out.data(), out.size());
+  (void)n;  // a failed log write has nowhere to be reported
+  return true;
+}
+
+}  // namespace squall

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+namespace squall {
+
+// Serialised replies of the board tops, so the common read costs a lookup and a copy instead
+// of a query and a JSON build. A write to a board drops that board's replies at once; the rest
+// age out after `ttl`, which bounds how long a write made by another replica goes unseen.
+class ReplyCache {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit ReplyCache(std::chrono::milliseconds ttl) : ttl_(ttl) {}
+
+  // The board's change count now: pass it to Put for a reply built after this call.
+  uint64_t Generation(const std::string& board) const {
+    std::shared_lock lock(mutex_);
+    auto it = generations_.find(board);
+    return it == generations_.end() ? 0 : it->second;
+  }
+
+  std::optional<std::string> Get(const std::string& key, Clock::time_point now = Clock::now()) {
+    std::shared_lock lock(mutex_);
+    auto it = replies_.find(key);
+    if (it == replies_.end() || now >= it->second.expires) return std::nullopt;
+    return it->second.body;
+  }
+
+  // Keeps `body` unless the board changed since `generation` was read: a reply built from the
+  // old board must not outlive the write that replaced it.
+  void Put(const std::string& key, const std::string& board, uint64_t generation, std::string body,
+           Clock::time_point now = Clock::now()) {
+    if (ttl_.count() <= 0) return;
+    std::unique_lock lock(mutex_);
+    auto it = generations_.find(board);
+    if ((it == generations_.end() ? 0 : it->second) != generation) return;
+    if (replies_.size() > kMaxReplies) replies_.clear();
+    replies_[key] = {std::move(body), now + ttl_, board};
+  }
+
+  void Invalidate(const std::string& board) {
+    std::unique_lock lock(mutex_);
+    ++generations_[board];
+    std::erase_if(replies_, [&](const auto& entry) { return entry.second.board == board; });
+  }
+
+ private:
+  static constexpr std::size_t kMaxReplies = 4096;
+  struct Reply {
+    std::string body;
+    Clock::time_point expires;
+    std::string board;
+  };
+  std::chrono::milliseconds ttl_;
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<std::string, Reply> replies_;
+  std::unordered_map<std::string, uint64_t> generations_;
+};
+
+}  // namespace squall
