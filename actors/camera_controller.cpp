@@ -12,15 +12,25 @@ namespace squall {
 void CameraController::DeclareFields(Fields<CameraController>& f) {
   f.Setting("target", &CameraController::target)
       .Setting("smooth", &CameraController::smooth)
-      .Setting("offset", &CameraController::offset);
+      .Setting("offset", &CameraController::offset)
+      .Setting("boundsMin", &CameraController::boundsMin)
+      .Setting("boundsMax", &CameraController::boundsMax);
 }
 
-void SmoothFollow(Transform& follower, const Transform& target, glm::vec3 offset, float smooth,
-                  float dt) {
-  const glm::vec3 goal = target.position() + offset;
+namespace {
+
+void FollowPoint(Transform& follower, glm::vec3 aim, glm::vec3 offset, float smooth, float dt) {
+  const glm::vec3 goal = aim + offset;
   const float t = glm::clamp(dt * smooth, 0.0f, 1.0f);
   const glm::vec3 position = follower.position();
   follower.SetPosition(position + (goal - position) * t);
+}
+
+}  // namespace
+
+void SmoothFollow(Transform& follower, const Transform& target, glm::vec3 offset, float smooth,
+                  float dt) {
+  FollowPoint(follower, target.position(), offset, smooth, dt);
 }
 
 // Only the position follows; the camera keeps the orientation the scene gave it.
@@ -29,7 +39,12 @@ void CameraController::Update() {
   // The follow works on the unshaken position, so a shake never drags the view away.
   transform()->SetPosition(transform()->position() - shakeApplied_);
   const float dt = Time::deltaTime();
-  SmoothFollow(*transform(), *target, offset, smooth, dt);
+  glm::vec3 aim = target->position();
+  if (boundsMax.x > boundsMin.x && boundsMax.y > boundsMin.y) {
+    aim.x = glm::clamp(aim.x, boundsMin.x, boundsMax.x);
+    aim.z = glm::clamp(aim.z, boundsMin.y, boundsMax.y);
+  }
+  FollowPoint(*transform(), aim, offset, smooth, dt);
   shakeApplied_ = glm::vec3(0.0f);
   if (shakeLeft_ > 0.0f) {
     const float fade = shakeLeft_ / shakeLength_;

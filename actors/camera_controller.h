@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/data/fields.h"
@@ -11,7 +12,8 @@ namespace squall {
 class Transform;
 
 // Trails the player's tornado at an offset with exponential smoothing; the player's level-ups
-// scale the offset so the view pulls back as the tornado grows.
+// scale the offset so the view pulls back as the tornado grows. A location may bound where the
+// camera aims (ground x and z); near a wall the view then stops instead of showing the void.
 class CameraController : public Component {
  public:
   static void DeclareFields(Fields<CameraController>& f);
@@ -19,6 +21,8 @@ class CameraController : public Component {
   Ref<Transform> target;
   float smooth = 5.0f;
   glm::vec3 offset{0.0f, 2.0f, -5.0f};
+  glm::vec2 boundsMin{0.0f};  // no bounds while boundsMax is not beyond boundsMin
+  glm::vec2 boundsMax{0.0f};
 
   void Update() override;
 

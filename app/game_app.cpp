@@ -8,7 +8,9 @@
 #include "app/autopilot.h"
 #include "app/frame_backend.h"
 #include "app/window_backend.h"
+#include "core/sound_settings.h"
 #include "platform/adkit/ad_kit.h"
+#include "platform/audio/audio.h"
 #include "platform/data/assets.h"
 #include "platform/data/codec.h"
 #include "platform/data/report.h"
@@ -107,9 +109,16 @@ int GameApp::Run(const Options& options) {
     hasScript_ = true;
   }
   OpenPreferences();
+  // A window run has sound (or says in one line why not); headless runs are silent.
+  if (!options.headless) Audio::Open();
+  SoundSettings::Load();
   RegisterAllComponents();
   if (!options.boardUrl.empty()) WebLeaderboard::SetServiceOverride(options.boardUrl);
-  if (options.autoplay) autopilot_ = std::make_unique<Autopilot>();
+  if (options.autoplay) {
+    autopilot_ = std::make_unique<Autopilot>(
+        options.autoplayGreedy ? AutoplayStyle::Greedy : AutoplayStyle::Human,
+        options.seed.value_or(1));
+  }
   SetUpAdKit(options);
 
   engine_ = std::make_unique<Engine>();
@@ -152,6 +161,7 @@ int GameApp::Run(const Options& options) {
   // Views counted just before quitting still reach the service, if it answers within a second.
   AdKit::WaitForSource(1.0f);
   AdKit::Reset();
+  Audio::Close();
   return exitCode;
 }
 

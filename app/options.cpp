@@ -142,6 +142,11 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (arg == "--autoplay") {
       options.autoplay = true;
+      // An optional style follows: "human" (the default) or "greedy".
+      if (i + 1 < argc &&
+          (std::string(argv[i + 1]) == "greedy" || std::string(argv[i + 1]) == "human")) {
+        options.autoplayGreedy = std::string(argv[++i]) == "greedy";
+      }
       continue;
     }
     if (arg == "--quiet") {
@@ -193,7 +198,8 @@ const char* UsageText() {
   --ads SOURCE          ads from: house (the leader-table service's house ads, default),
                         or the local stand-in that always / never / slowly has one
   --ad-publisher ID     ad publisher id, 32 lowercase hex (default $SQUALL_AD_PUBLISHER_ID)
-  --autoplay            the joystick steers toward the nearest prop it can capture
+  --autoplay [human|greedy]  a stand-in player: human plays from what the screen shows,
+                        with a reaction time and aim error; greedy heads for the nearest prop
   --screenshot PATH     write a PNG of what the player sees at --screenshot-frame N (default:
                         the last frame), then stop unless --frames or --seconds ask for more
   --screenshot-frame N  the frame of the picture

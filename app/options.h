@@ -26,6 +26,7 @@ struct Options {
   std::string ads;          // ad source: "house" (default), "always", "never", "slow"
   std::string adPublisher;  // empty: $SQUALL_AD_PUBLISHER_ID, else the build's id
   bool autoplay = false;
+  bool autoplayGreedy = false;  // --autoplay greedy: the all-seeing nearest-prop player
   std::string screenshot;
   std::optional<long> screenshotFrame;
   int width = 1280;

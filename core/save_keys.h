@@ -31,15 +31,17 @@ struct SaveKeys {
   static constexpr SaveKey<float> tornadoRed{"RColor", 1.0f};
   static constexpr SaveKey<float> tornadoGreen{"GColor", 0.5568f};
   static constexpr SaveKey<float> tornadoBlue{"BColor", 0.0f};
-  // The shop's colour unlock flags, one per colour, named by the colour's index in decimal
-  // (colour 12: "12"); kColorUnlocked means unlocked, a missing key or anything else locked.
-  static std::string ColorUnlockedName(int index) { return std::to_string(index); }
+  // The target of the menu's games-played bar; it moves up by 100 once reached.
+  static constexpr SaveKey<int32_t> gamesTarget{"maxGameCount", 50};
+  // A shop colour's unlock flag, one per colour: named by the colour's index in decimal
+  // (colour 12: "12"), an integer that reads 0 until written; kColorUnlocked means unlocked.
+  static std::string colorUnlockedName(int index) { return std::to_string(index); }
   static constexpr int32_t kColorUnlocked = 1;
 
   // The names of every row, for tools and checks that walk the whole table.
   static constexpr std::string_view names[] = {
-      playerName.name,   playerLevel.name, levelBoosts.name,  gameCount.name,   maxGameCount.name,
-      boostedStart.name, tornadoRed.name,  tornadoGreen.name, tornadoBlue.name,
+      playerName.name, playerLevel.name,  levelBoosts.name, gameCount.name,   boostedStart.name,
+      tornadoRed.name, tornadoGreen.name, tornadoBlue.name, gamesTarget.name,
   };
 };
 

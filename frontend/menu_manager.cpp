@@ -1,8 +1,8 @@
 #include "frontend/menu_manager.h"
 
 #include "ads/ads_manager.h"
+#include "core/save_keys.h"
 #include "core/save_manager.h"
-#include "frontend/front_keys.h"
 #include "frontend/start_menu.h"
 #include "platform/device/log.h"
 #include "platform/scene/game_object.h"
@@ -34,35 +34,35 @@ void MenuManager::DeclareFields(Fields<MenuManager>& f) {
 
 void MenuManager::SetMaxGameCount(int value) {
   maxGameCount = value;
-  SaveManager::SetKey(FrontKeys::maxGameCount.name, value);
+  SaveManager::Write(SaveKeys::gamesTarget, value);
 }
 
 void MenuManager::SetPlayerName(const std::string& value) {
   playerName = value;
-  SaveManager::SetKey(FrontKeys::PlayerNamer.name, value);
+  SaveManager::Write(SaveKeys::playerName, value);
 }
 
 void MenuManager::SetGameCount(int value) {
   gameCount = value;
-  SaveManager::SetKey(FrontKeys::GameCount.name, value);
+  SaveManager::Write(SaveKeys::gameCount, value);
 }
 
 void MenuManager::SetPlayerLvl(int value) {
   playerLvl = value;
-  SaveManager::SetKey(FrontKeys::PlayerLvl.name, value);
+  SaveManager::Write(SaveKeys::playerLevel, value);
 }
 
 void MenuManager::Start() {
-  playerName = Read(FrontKeys::PlayerNamer);
+  playerName = SaveManager::Read(SaveKeys::playerName);
   InputField* field = startMenu ? startMenu->playerNameField.get() : nullptr;
   // Filled without notice, so a first visit writes nothing; edits from here on save the name.
   if (field != nullptr) {
     field->SetTextWithoutNotify(playerName);
     Listen(field->onValueChanged, [this, field](const std::string&) { ChangeName(*field); });
   }
-  playerLvl = Read(FrontKeys::PlayerLvl);
-  gameCount = Read(FrontKeys::GameCount);
-  maxGameCount = Read(FrontKeys::maxGameCount);
+  playerLvl = SaveManager::Read(SaveKeys::playerLevel);
+  gameCount = SaveManager::Read(SaveKeys::gameCount);
+  maxGameCount = SaveManager::Read(SaveKeys::gamesTarget);
   // Once per visit: a count far past the target takes several visits to catch up.
   if (gameCount >= maxGameCount) SetMaxGameCount(maxGameCount + kGameCountStep);
   if (testB) {

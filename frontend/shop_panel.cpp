@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "ads/ads_manager.h"
+#include "core/save_keys.h"
 #include "core/save_manager.h"
-#include "frontend/front_keys.h"
 #include "platform/fx/particle_system.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -54,14 +54,14 @@ void ShopPanel::DeclareFields(Fields<ShopPanel>& f) {
 
 void ShopPanel::SetColorTornado(glm::vec4 value) {
   colorTornado = value;
-  SaveManager::SetKey(FrontKeys::RColor.name, value.r);
-  SaveManager::SetKey(FrontKeys::GColor.name, value.g);
-  SaveManager::SetKey(FrontKeys::BColor.name, value.b);
+  SaveManager::Write(SaveKeys::tornadoRed, value.r);
+  SaveManager::Write(SaveKeys::tornadoGreen, value.g);
+  SaveManager::Write(SaveKeys::tornadoBlue, value.b);
 }
 
 void ShopPanel::SetAddLvlBoost(int value) {
   addLvlBoost = value;
-  SaveManager::SetKey(FrontKeys::LvlBoost.name, value);
+  SaveManager::Write(SaveKeys::levelBoosts, value);
   ShowBoosts();
 }
 
@@ -74,13 +74,15 @@ void ShopPanel::Awake() {
 }
 
 void ShopPanel::Start() {
-  colorTornado = {Read(FrontKeys::RColor), Read(FrontKeys::GColor), Read(FrontKeys::BColor), 1.0f};
+  colorTornado = {SaveManager::Read(SaveKeys::tornadoRed),
+                  SaveManager::Read(SaveKeys::tornadoGreen),
+                  SaveManager::Read(SaveKeys::tornadoBlue), 1.0f};
   OnClick(goBustersButton, [this] { GoBustersButton(); });
   OnClick(menuButton, [this] { MenuButton(); });
   OnClick(plusQuest, [this] {
     if (plusPanelQuest && !plusPanelQuest->activeInHierarchy()) plusPanelQuest->SetActive(true);
   });
-  addLvlBoost = Read(FrontKeys::LvlBoost);
+  addLvlBoost = SaveManager::Read(SaveKeys::levelBoosts);
   ShowBoosts();
   OnClick(rightButton, [this] { RightButton(); });
   OnClick(leftButton, [this] { LeftButton(); });
@@ -95,12 +97,12 @@ void ShopPanel::Start() {
 }
 
 bool ShopPanel::OpenCheck() const {
-  return SaveManager::GetKey(FrontKeys::ColorUnlockedName(currentIndex), 0) ==
-         FrontKeys::kColorUnlocked;
+  return SaveManager::GetKey(SaveKeys::colorUnlockedName(currentIndex), 0) ==
+         SaveKeys::kColorUnlocked;
 }
 
 void ShopPanel::OpenItem() {
-  SaveManager::SetKey(FrontKeys::ColorUnlockedName(currentIndex), FrontKeys::kColorUnlocked);
+  SaveManager::SetKey(SaveKeys::colorUnlockedName(currentIndex), SaveKeys::kColorUnlocked);
   UpdateItems();
 }
 
@@ -164,7 +166,7 @@ void ShopPanel::ButtonAdsBuster() {
 }
 
 void ShopPanel::StartWithLvl() {
-  SaveManager::SetKey(FrontKeys::RiseLvl.name, 1);
+  SaveManager::Write(SaveKeys::boostedStart, 1);
   PlayButton();
 }
 

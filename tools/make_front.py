@@ -151,7 +151,8 @@ def menu():
 # --- Shop ----------------------------------------------------------------------------------
 
 def preview_tornado():
-    """The player's own tornado effects, read from its prefab, standing alone."""
+    """The two bodies of the player's own tornado (outer and inner effects), read from its
+    prefab: what the shop colours is what the match colours."""
     with open(os.path.join(ROOT, "prefabs", "player_tornado.json")) as f:
         prefab = json.load(f)
     outer = next(c for c in prefab["components"] if c["type"] == "ParticleSystem")
@@ -159,9 +160,12 @@ def preview_tornado():
                  for c in ch["components"] if c["type"] == "ParticleSystem")
     ground = next(c for ch in prefab["children"] if ch["name"] == "Ground"
                   for c in ch["components"] if c["type"] == "ParticleSystem")
-    return {"name": "Preview", "position": [0, 0, 0], "components": [dict(outer)], "children": [
-        {"name": "Inside", "components": [dict(inner)]},
-        {"name": "Ground", "components": [dict(ground)]}]}
+    # The preview has no body to sway, so its funnels stand straight.
+    def still(effect):
+        return {k: v for k, v in effect.items() if k not in ("leanWith", "leanAmount")}
+    return {"name": "Preview", "position": [0, 0, 0], "components": [still(outer)], "children": [
+        {"name": "Inside", "components": [still(inner)]},
+        {"name": "Ground", "components": [still(ground)]}]}
 
 
 STAGE_MODEL = {"parts": [
@@ -198,17 +202,17 @@ def top_bar():
 
 
 def color_page():
+    # One row at the bottom, so the preview keeps the middle in a landscape screen too.
     return node("ColorPage", fill(), [], [
-        label("Title", "ВЫБЕРИ ЦВЕТ", "PICK A COLOUR", at((0.5, 1), (0, -130), (560, 60)),
-              "heading"),
+        label("Title", "ЦВЕТ", "COLOUR", at((0.5, 1), (0, -20), (240, TOUCH), (0.5, 1)), "body"),
         button("LeftButton", "‹", "‹", at((0, 0.5), (20, 40), (110, 140), (0, 0.5)), "nav",
                "title"),
         button("RightButton", "›", "›", at((1, 0.5), (-20, 40), (110, 140), (1, 0.5)), "nav",
                "title"),
-        button("UnlockButton", "▶ ОТКРЫТЬ ЗА ВИДЕО", "▶ UNLOCK FOR A VIDEO",
-               at((0.5, 0), (0, BANNER + 124), (480, 100), (0.5, 0)), "reward", "caption", "dark"),
-        button("NextButton", "ДАЛЕЕ", "NEXT", at((0.5, 0), (0, BANNER + 8), (480, 104), (0.5, 0)), "play",
-               "heading"),
+        button("UnlockButton", "▶ ОТКРЫТЬ\nЗА ВИДЕО", "▶ UNLOCK\nFOR A VIDEO",
+               at((0.5, 0), (-150, BANNER + 8), (290, 104), (0.5, 0)), "reward", 26, "dark"),
+        button("NextButton", "ДАЛЕЕ", "NEXT", at((0.5, 0), (150, BANNER + 8), (290, 104), (0.5, 0)),
+               "play", "heading"),
     ])
 
 
@@ -282,7 +286,7 @@ def shop(locations):
     color, boost = "Canvas/ColorPage", "Canvas/BoostersPage/Card"
     return {"comment": HEADER, "objects": [
         keeper(),
-        camera((0, 6.5, -21), (9, 0, 0)),
+        camera((0, 9, -21), (17, 0, 0)),
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light"}]},
         stage(),
         preview_tornado(),

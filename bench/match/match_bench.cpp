@@ -1,7 +1,8 @@
 // One headless frame of "Arena" mid-match with every component running, against the same scene
-// with ten times the props. The extra props stand in nine more copies of the arena's prop field
-// beside it: they exist, wait and get drawn by bots' random picks, but no tornado is near them,
-// so a scan that only looks at what is near costs the same.
+// with ten times the props, and the same frame on the largest shipped location. The extra props
+// stand in nine more copies of the arena's prop field beside it: they exist, wait and get drawn
+// by bots' random picks, but no tornado is near them, so a scan that only looks at what is near
+// costs the same.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,7 +43,7 @@ struct Match {
   std::unique_ptr<Engine> engine;
   size_t props = 0;
 
-  explicit Match(int copies) {
+  Match(const nlohmann::json& scene, const std::string& name) {
     Log::SetEcho(0);
     Preferences::Install(PreferenceStore::InMemory());
     RegisterAllComponents();
@@ -50,7 +51,7 @@ struct Match {
     Assets::SetRoot(std::string(SQUALL_SOURCE_DIR) + "/scenes");
     engine = std::make_unique<Engine>();
     SceneLoader loader(Assets::Root());
-    SceneLoadResult result = loader.LoadJson(ArenaWithPropCopies(copies), "Arena", "Arena.json");
+    SceneLoadResult result = loader.LoadJson(scene, name, name + ".json");
     if (!result.scene) {
       std::fprintf(stderr, "%s\n", result.error.c_str());
       std::abort();
@@ -68,8 +69,27 @@ struct Match {
   }
 };
 
-void Frame(benchmark::State& state) {
-  Match match(static_cast<int>(state.range(0)));
+// The shipped location with the most props (of scenes/locations.json), read as it stands.
+nlohmann::json LargestLocation(std::string& name) {
+  std::ifstream in(std::string(SQUALL_SOURCE_DIR) + "/scenes/locations.json");
+  const nlohmann::json list = nlohmann::json::parse(in)["locations"];
+  nlohmann::json largest;
+  size_t most = 0;
+  for (const auto& entry : list) {
+    std::ifstream file(std::string(SQUALL_SOURCE_DIR) + "/scenes/" +
+                       entry["scene"].get<std::string>() + ".json");
+    nlohmann::json scene = nlohmann::json::parse(file);
+    for (const auto& object : scene["objects"]) {
+      if (object.value("name", "") != "Props" || object["children"].size() <= most) continue;
+      most = object["children"].size();
+      name = entry["scene"].get<std::string>();
+      largest = scene;
+    }
+  }
+  return largest;
+}
+
+void Measure(benchmark::State& state, Match& match) {
   int frame = kWarmUpFrames;
   const int64_t allocationsBefore = support::AllocationCount();
   int64_t frames = 0;
@@ -88,8 +108,23 @@ void Frame(benchmark::State& state) {
   state.counters["pct_of_60Hz_frame"] = micros / (1e6 / 60.0) * 100.0;
 }
 
+void Frame(benchmark::State& state) {
+  Match match(ArenaWithPropCopies(static_cast<int>(state.range(0))), "Arena");
+  Measure(state, match);
+}
+
+// The match frame where it costs most: the biggest location the player can choose.
+void LargestLocationFrame(benchmark::State& state) {
+  std::string name;
+  const nlohmann::json scene = LargestLocation(name);
+  Match match(scene, name);
+  state.SetLabel(name);
+  Measure(state, match);
+}
+
 // Long enough to be steady, short enough to stay inside the two-minute match.
 BENCHMARK(Frame)->Arg(1)->Arg(10)->Iterations(2400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LargestLocationFrame)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace squall

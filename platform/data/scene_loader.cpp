@@ -342,6 +342,8 @@ const json* SceneLoader::Prefab(const std::string& path, LoadContext& ctx,
     ctx.Fail(jsonPath + "/prefab", error);
     return nullptr;
   }
+  // A generated prefab names its maker in a top-level comment; it is not part of the object.
+  if (definition.is_object()) definition.erase("comment");
   return &prefabCache_.emplace(path, std::move(definition)).first->second;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/audio.h"
 #include "platform/data/fields.h"
 #include "platform/ui/image.h"
 
@@ -41,7 +42,9 @@ void Button::OnPointerUp(const PointerEventData& /*eventData*/) {
 }
 
 void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
-  if (IsInteractable()) onClick.Invoke();
+  if (!IsInteractable()) return;
+  Audio::Play(SoundId::Click);
+  onClick.Invoke();
 }
 
 void Button::DeclareFields(Fields<Button>& f) {

@@ -192,7 +192,7 @@ TEST_F(AppRun, HouseAdsFromTheService) {
   std::string url;
   {
     BoardConfig config;
-    config.dbPath = (dir_ / "board.db").string();
+    config.store = (dir_ / "board.db").string();
     config.houseAdsPath = std::string(SQUALL_SOURCE_DIR) + "/server/house_ads.json";
     testing::RunningBoard board(config);
     ASSERT_TRUE(board.Started()) << board.Error();

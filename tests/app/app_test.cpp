@@ -308,7 +308,11 @@ TEST(OptionsParse, TableOfGoodLines) {
       {{"squall", "--scene", "Arena", "--seed", "7", "--dt", "0.0166"},
        [](const Options& o) { return o.scene == "Arena" && *o.seed == 7 && *o.dt > 0.0165f; }},
       {{"squall", "--seconds", "130", "--autoplay", "--lang", "ru"},
-       [](const Options& o) { return *o.seconds == 130.0 && o.autoplay && *o.lang == "ru"; }},
+       [](const Options& o) {
+         return *o.seconds == 130.0 && o.autoplay && !o.autoplayGreedy && *o.lang == "ru";
+       }},
+      {{"squall", "--autoplay", "greedy", "--seed", "3"},
+       [](const Options& o) { return o.autoplay && o.autoplayGreedy && *o.seed == 3; }},
       {{"squall", "prefs", "list", "--data-dir", "/tmp/x"},
        [](const Options& o) { return o.prefsCommand.size() == 2 && o.dataDir == "/tmp/x"; }},
       {{"squall", "--data-dir", "/tmp/x", "prefs", "list"},

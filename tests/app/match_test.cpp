@@ -85,7 +85,7 @@ int RunMatch(const TempDir& dir, const std::string& boardUrl) {
       << "at " << kPlan.endsAt + 4 << " click Canvas/ComplitePanel/GlobalButton\n"
       << "at " << kPlan.endsAt + 5 << " report " << dir.File("global.json") << "\n";
   const std::string command = std::string(SQUALL_BINARY) + " --headless --scene-file " +
-                              ArenaScene(dir) + " --autoplay --seconds " +
+                              ArenaScene(dir) + " --autoplay greedy --seconds " +
                               std::to_string(kPlan.endsAt + 6) +
                               " --dt 0.0166 --seed 1 --quiet --board " + boardUrl + " --script " +
                               dir.File("open-global.script") + " --report " + dir.File("end.json") +

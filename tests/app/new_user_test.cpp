@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/save_keys.h"
 #include "platform/adkit/ad_layout.h"
 
 namespace squall {
@@ -94,6 +95,14 @@ class NewUserRun : public ::testing::Test {
   fs::path dir_;
 };
 
+// A saved value in a report.
+const json& Saved(const json& report, std::string_view key) {
+  static const json none;
+  const json& prefs = report["prefs"];
+  const auto it = prefs.find(std::string(key));
+  return it != prefs.end() ? *it : none;
+}
+
 const json& Object(const json& report, const std::string& path) {
   static const json none = json::object();
   for (const auto& o : report["objects"]) {
@@ -131,17 +140,17 @@ TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
   EXPECT_EQ(TextOf(menu, "Canvas/Main/Progress/LevelBadge/Level"), "1");
   EXPECT_EQ(TextOf(menu, "Canvas/Main/Progress/Bar/Count"), "0/50");
   EXPECT_EQ(Fields(menu, "Canvas/Main/Progress/Bar/Fill", "Image")["fillAmount"], 0);
-  EXPECT_EQ(Read("02-named.json")["prefs"]["PlayerNamer"], "Vasya");
+  EXPECT_EQ(Saved(Read("02-named.json"), SaveKeys::playerName.name), "Vasya");
 
   const json shop = Read("03-shop.json");
   EXPECT_EQ(shop["scene"], "Shop");
-  EXPECT_EQ(shop["prefs"]["0"], 1);
+  EXPECT_EQ(Saved(shop, SaveKeys::colorUnlockedName(0)), 1);
   EXPECT_FALSE(Shown(shop, "Canvas/ColorPage/UnlockButton"));
   EXPECT_TRUE(Shown(Read("04-locked.json"), "Canvas/ColorPage/UnlockButton"));
   const json unlocked = Read("05-unlocked.json");
-  EXPECT_EQ(unlocked["prefs"]["1"], 1);
+  EXPECT_EQ(Saved(unlocked, SaveKeys::colorUnlockedName(1)), 1);
   EXPECT_FALSE(Shown(unlocked, "Canvas/ColorPage/UnlockButton"));
-  EXPECT_EQ(Read("06-boosted.json")["prefs"]["LvlBoost"], 1);
+  EXPECT_EQ(Saved(Read("06-boosted.json"), SaveKeys::levelBoosts.name), 1);
 
   const json connecting = Read("07-connecting.json");
   EXPECT_TRUE(Shown(connecting, "Canvas/Connecting"));
@@ -160,7 +169,7 @@ TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
 
   const json results = Read("09-results.json");
   EXPECT_TRUE(Shown(results, "Canvas/ComplitePanel"));
-  EXPECT_EQ(results["prefs"]["GameCount"], 1);
+  EXPECT_EQ(Saved(results, SaveKeys::gameCount.name), 1);
   EXPECT_TRUE(Shown(Read("10-replay-connecting.json"), "Canvas/Connecting"));
   const json replay = Read("11-replay.json");
   EXPECT_EQ(replay["scene"], "Arena");
@@ -174,15 +183,16 @@ TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
 
   // The next run on the same store: the unlocked colour stays unlocked; the 50th game moves the
   // bar's target on the next visit of the menu.
-  ASSERT_EQ(Squall("prefs set GameCount 49 --type int"), 0) << Log();
+  ASSERT_EQ(Squall("prefs set " + std::string(SaveKeys::gameCount.name) + " 49 --type int"), 0)
+      << Log();
   ASSERT_EQ(Squall("--headless --script " + Fixture("new_user_next.script")), 0) << Log();
   const json again = Read("21-shop-again.json");
   EXPECT_EQ(again["scene"], "Shop");
   EXPECT_FALSE(Shown(again, "Canvas/ColorPage/UnlockButton"));
   const json fiftieth = Read("22-menu-after-50.json");
-  EXPECT_EQ(fiftieth["prefs"]["GameCount"], 50);
+  EXPECT_EQ(Saved(fiftieth, SaveKeys::gameCount.name), 50);
   EXPECT_EQ(TextOf(fiftieth, "Canvas/Main/Progress/Bar/Count"), "50/150");
-  EXPECT_EQ(fiftieth["prefs"]["maxGameCount"], 150);
+  EXPECT_EQ(Saved(fiftieth, SaveKeys::gamesTarget.name), 150);
 }
 
 // The centre of a laid-out element in screen pixels, from a report taken on the same screen.
@@ -256,7 +266,8 @@ TEST_F(NewUserRun, WindowedPointerScriptPlaysTheSamePath) {
   EXPECT_TRUE(Shown(Read("w-connecting.json"), "Canvas/Connecting"));
   const json match = Read("w-match.json");
   EXPECT_EQ(match["scene"], "Arena");
-  EXPECT_EQ(match["prefs"]["1"], 1) << "the unlock video was watched through the pointer";
+  EXPECT_EQ(Saved(match, SaveKeys::colorUnlockedName(1)), 1)
+      << "the unlock video was watched through the pointer";
   EXPECT_TRUE(fs::file_size(dir_ / "w-match.png") > 10000);
   EXPECT_EQ(Read("w-menu.json")["scene"], "Menu");
 }

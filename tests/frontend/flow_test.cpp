@@ -5,6 +5,8 @@
 
 #include "actors/player_controller.h"
 #include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "core/save_manager.h"
 #include "frontend/shop_panel.h"
 #include "game_scenes.h"
 #include "platform/fx/particle_system.h"
@@ -30,7 +32,7 @@ const MatchCase kMatches[] = {
 TEST(ShopToMatchTest, ColourBoostsAndRaisedStartReachTheNextMatch) {
   for (const MatchCase& c : kMatches) {
     SCOPED_TRACE(c.name);
-    GameScenes s("Shop", [&] { SetSavedInt("LvlBoost", c.boostsSaved); });
+    GameScenes s("Shop", [&] { SaveManager::Write(SaveKeys::levelBoosts, c.boostsSaved); });
     s.Frames(2);
     ShopPanel& shop = *s.Object("Shop")->GetComponent<ShopPanel>();
     for (int i = 0; i < c.colour; ++i) shop.RightButton();
@@ -51,7 +53,8 @@ TEST(ShopToMatchTest, ColourBoostsAndRaisedStartReachTheNextMatch) {
     }
     EXPECT_EQ(s.TextAt("Canvas/LvlPlus/LvlPlusButton/Count"), std::to_string(c.boostsSaved));
     EXPECT_EQ(s.player().lvl, c.raised ? 8 : 1);
-    EXPECT_EQ(s.SavedInt("RiseLvl", 0), 0) << "the raised start is spent by the match";
+    EXPECT_EQ(s.SavedInt(SaveKeys::boostedStart.name, 0), 0)
+        << "the raised start is spent by the match";
     // The next match of the same location starts plainly again.
     s.engine.RequestSceneLoad("Arena");
     s.Frames(3);

@@ -10,7 +10,9 @@
 #include "core/save_manager.h"
 #include "platform/adkit/ad_kit.h"
 #include "platform/adkit/local_ad_source.h"
+#include "platform/device/log.h"
 #include "platform/prefs/preferences.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/event_system.h"
 #include "platform/web/web_leaderboard.h"
@@ -65,11 +67,18 @@ bool GameScenes::RunUntilLoaded(std::string_view scene, int limit) {
     Frames(1);
     if (static_cast<size_t>(std::count(loads.begin(), loads.end(), scene)) > before) return true;
   }
+  ADD_FAILURE() << "scene now: " << SceneManager::ActiveSceneName() << ", loads: " << loads.size()
+                << ", frame " << engine.frameCount();
+  if (AdKit::Covering()) ADD_FAILURE() << "an ad is up: " << AdKit::StateJson().dump();
+  // Say why: a scene that fails to load leaves one error line.
+  for (const LogEntry& e : Log::Entries()) {
+    if (e.level != LogLevel::Info) ADD_FAILURE() << e.text;
+  }
   return false;
 }
 
-int GameScenes::SavedInt(const std::string& key, int fallback) const {
-  return Preferences::Current().GetInt(SaveManager::GetKeyProject() + key, fallback);
+int GameScenes::SavedInt(std::string_view key, int fallback) const {
+  return Preferences::Current().GetInt(SaveManager::GetKeyProject() + std::string(key), fallback);
 }
 
 bool GameScenes::Shown(std::string_view path) const {

@@ -28,7 +28,7 @@ class GameScenes : public MatchScene {
   std::string Press(std::string_view path);
   // Runs frames until `scene` has loaded; false after `limit` frames.
   bool RunUntilLoaded(std::string_view scene, int limit = 600);
-  int SavedInt(const std::string& key, int fallback = -1) const;
+  int SavedInt(std::string_view key, int fallback = -1) const;
   bool Shown(std::string_view path) const;
 };
 

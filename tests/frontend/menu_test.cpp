@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/save_keys.h"
+#include "core/save_manager.h"
 #include "frontend/start_menu.h"
 #include "game_scenes.h"
 #include "platform/device/url.h"
@@ -53,13 +55,14 @@ TEST(MenuTest, GamesPlayedBarAndItsTargetSteps) {
   for (const BarCase& c : kBars) {
     SCOPED_TRACE(c.name);
     MenuScene s([&] {
-      if (c.count) SetSavedInt("GameCount", *c.count);
-      if (c.target) SetSavedInt("maxGameCount", *c.target);
+      if (c.count) SaveManager::Write(SaveKeys::gameCount, *c.count);
+      if (c.target) SaveManager::Write(SaveKeys::gamesTarget, *c.target);
     });
     const int count = c.count.value_or(0);
     EXPECT_EQ(s.TextAt(kBarText), std::to_string(count) + "/" + std::to_string(c.shownTarget));
     EXPECT_NEAR(s.Fill(), c.fill, 1e-5f);
-    EXPECT_EQ(s.SavedInt("maxGameCount"), c.targetWritten ? c.shownTarget : c.target.value_or(-1));
+    EXPECT_EQ(s.SavedInt(SaveKeys::gamesTarget.name),
+              c.targetWritten ? c.shownTarget : c.target.value_or(-1));
   }
 }
 
@@ -74,10 +77,10 @@ TEST(MenuTest, FirstLaunchShowsDefaultsAndWritesNothing) {
 TEST(MenuTest, EachVisitMovesAFarTargetOnce) {
   auto visit = [](int target) {
     MenuScene s([&] {
-      SetSavedInt("GameCount", 260);
-      SetSavedInt("maxGameCount", target);
+      SaveManager::Write(SaveKeys::gameCount, 260);
+      SaveManager::Write(SaveKeys::gamesTarget, target);
     });
-    return s.SavedInt("maxGameCount");
+    return s.SavedInt(SaveKeys::gamesTarget.name);
   };
   EXPECT_EQ(visit(150), 250);
   EXPECT_EQ(visit(250), 350);
@@ -96,7 +99,8 @@ TEST(MenuTest, TypedNameIsSavedAtOnceAndShownNextVisit) {
   }
   Input::QueueText(" Vasya ");
   s.Frame();
-  EXPECT_EQ(Preferences::Current().GetString("PlayerNamer", "?"), " Vasya ");
+  EXPECT_EQ(Preferences::Current().GetString(std::string(SaveKeys::playerName.name), "?"),
+            " Vasya ");
   s.engine.RequestSceneLoad("Menu");
   s.Frame();
   s.Frame();
@@ -106,7 +110,7 @@ TEST(MenuTest, TypedNameIsSavedAtOnceAndShownNextVisit) {
 TEST(MenuTest, EmptyNameIsSavedAsEmpty) {
   MenuScene s;
   s.NameField().SetText("");
-  EXPECT_EQ(Preferences::Current().GetString("PlayerNamer", "?"), "");
+  EXPECT_EQ(Preferences::Current().GetString(std::string(SaveKeys::playerName.name), "?"), "");
 }
 
 TEST(MenuTest, SettingsPanelOpensAndClosesOnlyOnce) {

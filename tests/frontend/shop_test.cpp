@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/save_keys.h"
+#include "core/save_manager.h"
 #include "frontend/shop_panel.h"
 #include "game_scenes.h"
 #include "platform/fx/particle_system.h"
@@ -59,7 +61,7 @@ struct ShopScene : GameScenes {
 
 TEST(ShopTest, FirstVisitUnlocksColourZeroAndShowsIt) {
   ShopScene s;
-  EXPECT_EQ(s.SavedInt("0"), 1);
+  EXPECT_EQ(s.SavedInt(SaveKeys::colorUnlockedName(0)), 1);
   EXPECT_EQ(s.shop().CurrentIndex(), 0);
   EXPECT_FALSE(s.Shown(kUnlock));
   EXPECT_TRUE(s.NextInteractable());
@@ -122,7 +124,7 @@ TEST(ShopTest, UnlockVideoUnlocksTheColourForGood) {
     ShopScene s;
     ASSERT_EQ(s.Press(kRight), "");
     s.BuyWithVideo(kUnlock, c.answer);
-    EXPECT_EQ(s.SavedInt("1", 0), c.unlocked ? 1 : 0);
+    EXPECT_EQ(s.SavedInt(SaveKeys::colorUnlockedName(1), 0), c.unlocked ? 1 : 0);
     EXPECT_EQ(s.Shown(kUnlock), !c.unlocked);
     EXPECT_EQ(s.NextInteractable(), c.unlocked);
     s.engine.RequestSceneLoad("Shop");
@@ -142,19 +144,19 @@ TEST(ShopTest, UnlockRewardTakesTheColourOnShowThen) {
   s.Frames(20);
   ASSERT_EQ(s.Press(kQuestionOk), "");
   s.WatchVideo();
-  EXPECT_EQ(s.SavedInt("1", 0), 0);
-  EXPECT_EQ(s.SavedInt("2", 0), 1);
+  EXPECT_EQ(s.SavedInt(SaveKeys::colorUnlockedName(1), 0), 0);
+  EXPECT_EQ(s.SavedInt(SaveKeys::colorUnlockedName(2), 0), 1);
 }
 
 TEST(ShopTest, BoostVideoAddsExactlyOne) {
   for (const UnlockCase& c : kUnlocks) {
     SCOPED_TRACE(c.name);
-    ShopScene s([] { SetSavedInt("LvlBoost", 4); });
+    ShopScene s([] { SaveManager::Write(SaveKeys::levelBoosts, 4); });
     ASSERT_EQ(s.Press(kNext), "");
     EXPECT_TRUE(s.Shown(kBoosters));
     EXPECT_FALSE(s.Shown(kColor));
     s.BuyWithVideo(kBoost, c.answer);
-    EXPECT_EQ(s.SavedInt("LvlBoost"), c.unlocked ? 5 : 4);
+    EXPECT_EQ(s.SavedInt(SaveKeys::levelBoosts.name), c.unlocked ? 5 : 4);
     EXPECT_EQ(s.TextAt(kCount), c.unlocked ? "5" : "4");
     EXPECT_TRUE(s.Shown(kBoosters));
   }
@@ -164,10 +166,10 @@ TEST(ShopTest, RaisedStartVideoSetsTheFlagAndPlays) {
   ShopScene s;
   ASSERT_EQ(s.Press(kNext), "");
   s.BuyWithVideo(kRaised, Answer::Watch);
-  EXPECT_EQ(s.SavedInt("RiseLvl"), 1);
+  EXPECT_EQ(s.SavedInt(SaveKeys::boostedStart.name), 1);
   EXPECT_TRUE(s.Shown(kChoose));
   EXPECT_FALSE(s.Shown(kBoosters));
-  EXPECT_FLOAT_EQ(Preferences::Current().GetFloat("RColor", -1), s.shop().tornadoColors[0].r);
+  EXPECT_FLOAT_EQ(SaveManager::Read(SaveKeys::tornadoRed), s.shop().tornadoColors[0].r);
 }
 
 // The colour is saved without its alpha; coming back shows colour 0 again while the saved
@@ -182,14 +184,14 @@ TEST(ShopTest, PlaySavesTheColourOnShowWithoutAlpha) {
   ASSERT_EQ(s.Press(kPlay), "");
   EXPECT_TRUE(s.Shown(kChoose));
   PreferenceStore& store = Preferences::Current();
-  EXPECT_EQ(store.GetFloat("RColor", -1), 0.25f);
-  EXPECT_EQ(store.GetFloat("GColor", -1), 0.5f);
-  EXPECT_EQ(store.GetFloat("BColor", -1), 0.75f);
-  EXPECT_FALSE(store.HasKey("AColor"));
+  EXPECT_EQ(SaveManager::Read(SaveKeys::tornadoRed), 0.25f);
+  EXPECT_EQ(SaveManager::Read(SaveKeys::tornadoGreen), 0.5f);
+  EXPECT_EQ(SaveManager::Read(SaveKeys::tornadoBlue), 0.75f);
+  EXPECT_EQ(store.List().size(), 5u) << "three colour parts, two unlock flags, nothing else";
   s.engine.RequestSceneLoad("Shop");
   s.Frames(2);
   EXPECT_EQ(s.shop().CurrentIndex(), 0);
-  EXPECT_EQ(store.GetFloat("BColor", -1), 0.75f);
+  EXPECT_EQ(SaveManager::Read(SaveKeys::tornadoBlue), 0.75f);
   EXPECT_EQ(s.shop().ColorTornado(), glm::vec4(0.25f, 0.5f, 0.75f, 1.0f));
 }
 
@@ -201,7 +203,7 @@ TEST(ShopTest, OfferPanelAddsOneBoostPerWatchedVideo) {
     EXPECT_TRUE(s.Shown(kPlusPanel));
     ASSERT_EQ(s.Press("Canvas/PlusPanel/Card/YesButton"), "");
     s.WatchVideo();
-    EXPECT_EQ(s.SavedInt("LvlBoost"), round);
+    EXPECT_EQ(s.SavedInt(SaveKeys::levelBoosts.name), round);
     EXPECT_FALSE(s.Shown(kPlusPanel));
     ASSERT_EQ(s.Press(kFinishOk), "");
     s.Frames(20);
@@ -209,7 +211,7 @@ TEST(ShopTest, OfferPanelAddsOneBoostPerWatchedVideo) {
   ASSERT_EQ(s.Press(kPlus), "");
   ASSERT_EQ(s.Press("Canvas/PlusPanel/Card/YesButton"), "");
   s.WatchVideo(false);
-  EXPECT_EQ(s.SavedInt("LvlBoost"), 2);
+  EXPECT_EQ(s.SavedInt(SaveKeys::levelBoosts.name), 2);
   EXPECT_TRUE(s.Shown(kPlusPanel)) << "an unfinished video leaves the offer open";
   s.Frames(20);
   ASSERT_EQ(s.Press("AdsCanvas/AdsNoFinishPanel/OkButton"), "");

@@ -15,6 +15,7 @@ namespace squall {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
@@ -162,11 +163,14 @@ TEST(PreferenceStoreSharingTest, AStoreLockedAtOpenRunsInMemoryAndFlushesLater) 
   ASSERT_THAT(errors, SizeIs(1));
   EXPECT_THAT(errors[0], HasSubstr("kept in memory"));
   EXPECT_FALSE(store->IsPersistent());
+  std::vector<std::string> told;
+  store->SetErrorHandler([&](const std::string& line) { told.push_back(line); });
   store->AddInt("GameCount", 1);
   store->SetString("PlayerNamer", "Аня");
   lock.Release();
 
   EXPECT_TRUE(store->Flush());
+  EXPECT_THAT(told, ElementsAre(HasSubstr("saved the progress kept in memory")));
   errors.clear();
   auto reopened = PreferenceStore::Open(scratch.Path(), errors);
   EXPECT_THAT(errors, IsEmpty());

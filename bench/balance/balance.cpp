@@ -1,0 +1,277 @@
+// The balance table: many seeded two-minute matches of every location in scenes/locations.json,
+// headless, the player's tornado driven by the human-like autoplay. Writes docs/balance.md
+// (what `bench/balance/make_balance` runs). Not a test: it takes about a minute and judges
+// nothing; the page says where the goals stand.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "actors/player_controller.h"
+#include "app/autopilot.h"
+#include "app/game_app.h"
+#include "core/enemy_destroyer.h"
+#include "core/game_manager.h"
+#include "core/stats.h"
+#include "platform/data/assets.h"
+#include "platform/data/field_table.h"
+#include "platform/data/scene_loader.h"
+#include "platform/device/log.h"
+#include "platform/device/random.h"
+#include "platform/device/screen.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
+#include "platform/web/web_leaderboard.h"
+
+namespace squall {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr double kMatchLimit = 140.0;  // seconds; a two-minute match ends well before
+constexpr double kQuickReturn = 0.6;   // swallowed again this soon after coming back
+
+struct Tornado {
+  int lvl = 1;
+  int props = 0;
+  int kills = 0;
+  int deaths = 0;
+  int returns = 0;
+  int quickReswallows = 0;
+};
+
+struct MatchResult {
+  uint64_t seed = 0;
+  Tornado player;
+  std::vector<Tornado> bots;
+  int place = 0;  // 1 = first
+  double firstCapture = -1.0;
+};
+
+int IntField(const Component& c, const char* name) {
+  const FieldTable::Field* f = c.type().fields != nullptr ? c.type().fields->Find(name) : nullptr;
+  return f != nullptr && f->write ? f->write(c).get<int>() : 0;
+}
+
+// Watches every tornado's life across frames: deaths, returns, and deaths soon after a return.
+struct Watch {
+  std::vector<bool> dead;
+  std::vector<double> returnedAt;
+  std::vector<Tornado> counts;
+
+  void Step(const std::vector<Ref<Stats>>& tornadoes, double now) {
+    if (dead.empty()) {
+      dead.assign(tornadoes.size(), false);
+      returnedAt.assign(tornadoes.size(), -100.0);
+      counts.assign(tornadoes.size(), {});
+    }
+    for (size_t i = 0; i < tornadoes.size() && i < dead.size(); ++i) {
+      const Stats* s = tornadoes[i].get();
+      if (s == nullptr || s->isDead == dead[i]) continue;
+      dead[i] = s->isDead;
+      if (s->isDead) {
+        ++counts[i].deaths;
+        if (now - returnedAt[i] < kQuickReturn) ++counts[i].quickReswallows;
+      } else {
+        ++counts[i].returns;
+        returnedAt[i] = now;
+      }
+    }
+  }
+};
+
+bool PlayerHolds(const GameManager& gm, const Stats* player) {
+  for (const Ref<GameObject>& ref : gm.allObjectOnScene) {
+    const GameObject* o = ref.get();
+    const EnemyDestroyer* d = o != nullptr ? o->GetComponent<EnemyDestroyer>() : nullptr;
+    if (d != nullptr && d->isAround && d->destroyer.get() == player) return true;
+  }
+  return false;
+}
+
+MatchResult PlayMatch(const std::string& scene, uint64_t seed) {
+  MatchResult result;
+  result.seed = seed;
+  Preferences::Install(PreferenceStore::InMemory());
+  Random::Seed(seed);
+  Engine engine;
+  EventSystem::Install(engine);
+  SceneLoader loader(Assets::Root());
+  SceneLoadResult loaded = loader.LoadByName(scene);
+  if (!loaded.scene) {
+    std::fprintf(stderr, "%s\n", loaded.error.c_str());
+    std::exit(3);
+  }
+  engine.SwitchTo(std::move(loaded.scene));
+  Autopilot autopilot(AutoplayStyle::Human, seed);
+  Watch watch;
+  // The order of the tornado list at the first frame, before the end ranks it in place.
+  std::vector<Ref<Stats>> tornadoes;
+  GameManager* gm = nullptr;
+  double endedAt = -1.0;
+  while (engine.time() < kMatchLimit) {
+    autopilot.Steer();
+    engine.RunFrame(kDt);
+    if (gm == nullptr) gm = FindObjectOfType<GameManager>();
+    if (gm == nullptr) continue;
+    if (tornadoes.empty()) tornadoes = gm->playersOnScene;
+    const Stats* player = gm->playerController.get();
+    watch.Step(tornadoes, engine.time());
+    if (result.firstCapture < 0.0 && PlayerHolds(*gm, player)) result.firstCapture = engine.time();
+    if (gm->levelComplite && endedAt < 0.0) endedAt = engine.time();
+    // A couple of seconds more: props in the air still pay out.
+    if (endedAt >= 0.0 && engine.time() > endedAt + 2.0) break;
+  }
+  if (gm == nullptr) return result;
+  const Stats* player = gm->playerController.get();
+  for (size_t i = 0; i < gm->playersOnScene.size(); ++i) {
+    if (gm->playersOnScene[i].get() == player) result.place = static_cast<int>(i) + 1;
+  }
+  for (size_t i = 0; i < tornadoes.size(); ++i) {
+    const Stats* s = tornadoes[i].get();
+    if (s == nullptr) continue;
+    Tornado t = watch.counts[i];
+    t.lvl = s->lvl;
+    t.props = s->countItems;
+    t.kills = IntField(*s, "dieCount");
+    if (s == player) {
+      result.player = t;
+    } else {
+      result.bots.push_back(t);
+    }
+  }
+  return result;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+std::string Yes(bool ok) {
+  return ok ? "met" : "**not met**";
+}
+
+std::string LocationSection(const std::string& scene, const std::vector<MatchResult>& matches) {
+  std::ostringstream out;
+  out << "## " << scene << "\n\n";
+  out << "| seed | player level | place | props | player's kills | player's deaths | "
+         "bot levels | first capture (s) |\n|---|---|---|---|---|---|---|---|\n";
+  std::vector<double> playerLevels, botLevels, places;
+  int playerKills = 0, playerDeaths = 0, botOnBot = 0, returns = 0, quick = 0, level8 = 0;
+  int botsAtOne = 0;
+  std::map<int, int> placeCount;
+  for (const MatchResult& m : matches) {
+    std::vector<int> levels;
+    for (const Tornado& b : m.bots) {
+      levels.push_back(b.lvl);
+      botLevels.push_back(b.lvl);
+      botsAtOne += b.lvl == 1 ? 1 : 0;
+      botOnBot += b.kills;
+      returns += b.returns;
+      quick += b.quickReswallows;
+    }
+    std::sort(levels.rbegin(), levels.rend());
+    std::string levelText;
+    for (int l : levels) {
+      if (!levelText.empty()) levelText.push_back(' ');
+      levelText.append(std::to_string(l));
+    }
+    char capture[32];
+    std::snprintf(capture, sizeof capture, "%.1f", m.firstCapture);
+    out << "| " << m.seed << " | " << m.player.lvl << " | " << m.place << " | " << m.player.props
+        << " | " << m.player.kills << " | " << m.player.deaths << " | " << levelText << " | "
+        << capture << " |\n";
+    playerLevels.push_back(m.player.lvl);
+    places.push_back(m.place);
+    ++placeCount[m.place];
+    playerKills += m.player.kills;
+    playerDeaths += m.player.deaths;
+    returns += m.player.returns;
+    quick += m.player.quickReswallows;
+    level8 += m.player.lvl >= 8 ? 1 : 0;
+  }
+  // A bot's kills include the player's deaths; the rest were bots.
+  botOnBot -= playerDeaths;
+  std::string placeText;
+  for (const auto& [place, count] : placeCount) {
+    if (!placeText.empty()) placeText.append(", ");
+    placeText.append(std::to_string(place)).append(": ").append(std::to_string(count));
+  }
+  const double medianBot = Median(botLevels);
+  out << "\n- player's level: median " << Median(playerLevels) << ", level 8 in " << level8
+      << " of " << matches.size() << " matches\n";
+  out << "- player's place (place: matches): " << placeText << "\n";
+  out << "- median bot level " << medianBot << "; " << botsAtOne << " of " << botLevels.size()
+      << " bots end at level 1\n";
+  out << "- kills: the player swallowed " << playerKills << " bots, bots swallowed the player "
+      << playerDeaths << " times and other bots " << botOnBot << " times\n";
+  out << "- returns swallowed again within " << kQuickReturn << " s: " << quick << " of " << returns
+      << "\n\n";
+  const bool placeVaries = placeCount.size() > 1;
+  out << "Goals: a good player reaches level 8 near the end — " << Yes(level8 > 0)
+      << "; median bot level 4 or more — " << Yes(medianBot >= 4.0)
+      << "; the player's place varies — " << Yes(placeVaries) << "; kills both ways — "
+      << Yes(playerKills > 0 && playerDeaths > 0) << ".\n\n";
+  return out.str();
+}
+
+int Run(int seeds, const std::string& outPath) {
+  Log::SetEcho(0);
+  Screen::SetSize(1280, 720);
+  Assets::SetRoot(std::string(SQUALL_SOURCE_DIR) + "/scenes");
+  // Matches post no scores: nothing listens on the discard port.
+  WebLeaderboard::SetServiceOverride("http://127.0.0.1:9");
+  RegisterAllComponents();
+  std::ifstream in(std::string(SQUALL_SOURCE_DIR) + "/scenes/locations.json");
+  const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+  if (!list.is_object() || !list.contains("locations")) {
+    std::fprintf(stderr, "squall_balance: scenes/locations.json is missing or malformed\n");
+    return 3;
+  }
+  std::ostringstream page;
+  page << "# Balance\n\n"
+       << "Made by `bench/balance/make_balance` (" << seeds
+       << " seeded headless matches per location; the player is the human-like `--autoplay`, "
+          "which sees only the screen, reacts about 0.2 s late and aims some degrees off). "
+          "Bots' levels are listed highest first. The tuning lives in the LOCATIONS and BALANCE "
+          "tables of tools/make_locations.py.\n\n";
+  for (const auto& location : list["locations"]) {
+    const std::string scene = location.value("scene", "");
+    std::vector<MatchResult> matches;
+    for (int s = 1; s <= seeds; ++s) {
+      matches.push_back(PlayMatch(scene, static_cast<uint64_t>(s)));
+      std::fprintf(stderr, "%s seed %d: level %d, place %d\n", scene.c_str(), s,
+                   matches.back().player.lvl, matches.back().place);
+    }
+    page << LocationSection(scene, matches);
+  }
+  std::ofstream out(outPath);
+  out << page.str();
+  return out ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace squall
+
+int main(int argc, char** argv) {
+  int seeds = 20;
+  std::string out = "balance.md";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (arg == "--seeds") seeds = std::max(1, std::atoi(argv[i + 1]));
+    if (arg == "--out") out = argv[i + 1];
+  }
+  return squall::Run(seeds, out);
+}
