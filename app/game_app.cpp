@@ -59,9 +59,23 @@ json PrefsJson() {
   return out;
 }
 
+// Wall-clock milliseconds by frame phase, in the order of the frame: the last frame's, the mean
+// and the longest of the run. Unlike the rest of the report they vary from run to run.
+nlohmann::ordered_json FrameStatsJson(const FrameStats& stats) {
+  nlohmann::ordered_json phases = nlohmann::ordered_json::object();
+  auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+  for (size_t i = 0; i < FrameStats::kPhases; ++i) {
+    phases[std::string(FrameStats::kPhaseNames[i])] = {{"lastMs", ms(stats.lastMs[i])},
+                                                       {"meanMs", ms(stats.MeanMs(i))},
+                                                       {"maxMs", ms(stats.maxMs[i])}};
+  }
+  return {{"frames", stats.frames}, {"phases", phases}};
+}
+
 bool WriteReport(Engine& engine, const FrameBackend& backend, const std::string& path,
                  std::string& error) {
   auto report = BuildStateReport(engine, PrefsJson());
+  report["frameStats"] = FrameStatsJson(engine.frameStats());
   if (auto stats = backend.StatsJson(); !stats.is_null()) report["renderer"] = stats;
   report["ads"] = AdKit::StateJson();
   const fs::path target(path);

@@ -299,6 +299,22 @@ void SceneDrawer::AddUi(DrawList& list) {
   VisitUi(visitor);
 }
 
+// The last frame's phases in milliseconds, in the order of the frame.
+std::string SceneDrawer::PhaseLine() const {
+  const Engine* engine = Engine::Current();
+  if (engine == nullptr) return {};
+  const FrameStats& stats = engine->frameStats();
+  std::string out;
+  char part[48];
+  for (size_t i = 0; i < FrameStats::kPhases; ++i) {
+    std::snprintf(part, sizeof part, "%s%.*s %.2f", i == 0 ? "" : "  ",
+                  static_cast<int>(FrameStats::kPhaseNames[i].size()),
+                  FrameStats::kPhaseNames[i].data(), stats.lastMs[i]);
+    out += part;
+  }
+  return out;
+}
+
 void SceneDrawer::AddOverlay(DrawList& list, glm::ivec2 size, float frameMs) {
   constexpr size_t kSamples = 120;
   if (frameTimes_.size() != kSamples) frameTimes_.assign(kSamples, 0.0f);
@@ -307,7 +323,7 @@ void SceneDrawer::AddOverlay(DrawList& list, glm::ivec2 size, float frameMs) {
 
   const float x0 = 12.0f, y0 = static_cast<float>(size.y) - 150.0f;
   UiQuad panel;
-  panel.rect = {x0 - 6, y0 - 6, 372, 144};
+  panel.rect = {x0 - 6, y0 - 6, 760, 144};
   panel.color = {0, 0, 0, 0.6f};
   list.Add(panel);
   for (size_t i = 0; i < kSamples; ++i) {
@@ -324,14 +340,17 @@ void SceneDrawer::AddOverlay(DrawList& list, glm::ivec2 size, float frameMs) {
                 "%.2f ms  |  %d draw calls  |  %zu tris  |  %zu particles  |  %zu objects",
                 static_cast<double>(frameMs), stats.drawCalls, stats.triangles, stats.particles,
                 scene != nullptr ? scene->objects().size() : size_t{0});
-  overlayText_.resize(1);
+  overlayText_.resize(2);
   overlayText_[0] = line;
-  UiText text;
-  text.text = overlayText_[0];
-  text.rect = {x0, y0 + 80, 900, 40};
-  text.pixelSize = 18;
-  text.color = {1, 1, 1, 1};
-  list.Add(text);
+  overlayText_[1] = PhaseLine();
+  for (size_t i = 0; i < overlayText_.size(); ++i) {
+    UiText text;
+    text.text = overlayText_[i];
+    text.rect = {x0, y0 + 80 + 24.0f * static_cast<float>(i), 900, 40};
+    text.pixelSize = i == 0 ? 18 : 14;
+    text.color = {1, 1, 1, 1};
+    list.Add(text);
+  }
 }
 
 }  // namespace squall

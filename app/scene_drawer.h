@@ -39,6 +39,7 @@ class SceneDrawer {
   AdDrawer ads_;                // the ad kit's banner and full-screen ads, over the scene
   std::vector<MeshId> meshes_;  // by model cache index
   std::map<std::string, SpriteId, std::less<>> sprites_;  // looked up by view: no allocation
+  std::string PhaseLine() const;
   std::vector<std::string> overlayText_;
   std::vector<float> frameTimes_;
   size_t frameCursor_ = 0;

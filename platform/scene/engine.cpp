@@ -56,46 +56,64 @@ void Engine::RunFrame(float deltaTime) {
   time_ += deltaTime;
 
   // 1. Input: key and pointer events fed since the last frame become this frame's state.
-  phase_ = FramePhase::Input;
+  EnterPhase(FramePhase::Input);
   Input::BeginFrame(deltaTime);
 
   // 2. UI events: pointer down / drag / up / click to the topmost element under the pointer.
-  phase_ = FramePhase::UiEvents;
+  EnterPhase(FramePhase::UiEvents);
   if (uiEvents) uiEvents();
 
   // 3. First-frame steps of components that have not had one (execution order, then creation).
-  phase_ = FramePhase::Start;
+  EnterPhase(FramePhase::Start);
   RunStarts();
 
   // 4. Every-frame steps, in the same order.
-  phase_ = FramePhase::Update;
+  EnterPhase(FramePhase::Update);
   RunUpdates();
 
   // 5. Routines waiting for the next frame or for a time, then scheduled calls.
-  phase_ = FramePhase::Routines;
+  EnterPhase(FramePhase::Routines);
   ResumeRoutines(false);
   RunScheduledCalls();
 
   // 6. Drawing.
-  phase_ = FramePhase::Draw;
+  EnterPhase(FramePhase::Draw);
   if (draw) draw();
 
   // 7. End of frame: routines waiting for it, then end-of-frame steps.
-  phase_ = FramePhase::EndOfFrame;
+  EnterPhase(FramePhase::EndOfFrame);
   ResumeRoutines(true);
   RunEndOfFrameHooks();
 
   // 8. Objects and components destroyed this frame go away.
-  phase_ = FramePhase::Destroy;
+  EnterPhase(FramePhase::Destroy);
   DestroyMarked();
   SweepRoutines();
   ParkDormant();
 
   // 9. A requested scene load, then the scene-loaded notification.
-  phase_ = FramePhase::SceneLoad;
+  EnterPhase(FramePhase::SceneLoad);
   LoadRequestedScene();
 
-  phase_ = FramePhase::Idle;
+  EnterPhase(FramePhase::Idle);
+  ++frameStats_.frames;
+}
+
+static_assert(static_cast<size_t>(FramePhase::SceneLoad) - static_cast<size_t>(FramePhase::Input) +
+                  1 ==
+              FrameStats::kPhases);
+
+void Engine::EnterPhase(FramePhase next) {
+  const auto now = std::chrono::steady_clock::now();
+  if (phase_ != FramePhase::Idle) {
+    const size_t i = static_cast<size_t>(phase_) - static_cast<size_t>(FramePhase::Input);
+    const double ms = std::chrono::duration<double, std::milli>(now - phaseStart_).count();
+    frameStats_.lastMs[i] = ms;
+    frameStats_.totalMs[i] += ms;
+    frameStats_.maxMs[i] = std::max(frameStats_.maxMs[i], ms);
+  }
+  phase_ = next;
+  phaseStart_ = now;
 }
 
 // --- first-frame and every-frame steps ------------------------------------------------------

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +34,23 @@ enum class FramePhase {
   SceneLoad
 };
 
+// Wall-clock milliseconds the phases of the frame took (FramePhase::Input to SceneLoad, in that
+// order): the last frame's, the sum over every frame so far and the longest.
+struct FrameStats {
+  static constexpr size_t kPhases = 9;
+  static constexpr std::array<std::string_view, kPhases> kPhaseNames = {
+      "input", "uiEvents",   "starts",  "updates",  "routines",
+      "draw",  "endOfFrame", "destroy", "sceneLoad"};
+  std::array<double, kPhases> lastMs{};
+  std::array<double, kPhases> totalMs{};
+  std::array<double, kPhases> maxMs{};
+  uint64_t frames = 0;
+
+  double MeanMs(size_t phase) const {
+    return frames == 0 ? 0.0 : totalMs[phase] / static_cast<double>(frames);
+  }
+};
+
 // Builds a scene by name, or returns nullptr and fills `error`.
 using SceneFactory =
     std::function<std::unique_ptr<Scene>(std::string_view name, std::string& error)>;
@@ -55,6 +75,8 @@ class Engine {
   uint64_t frameCount() const { return frameCount_; }
   double time() const { return time_; }
   float deltaTime() const { return deltaTime_; }
+  // How long each phase of the frames so far took.
+  const FrameStats& frameStats() const { return frameStats_; }
 
   // --- scene loading ---
   void SetSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
@@ -104,6 +126,8 @@ class Engine {
     bool done = false;
   };
 
+  // Ends the timing of the phase under way and starts `next`.
+  void EnterPhase(FramePhase next);
   void MergeNewComponents();
   void RunStarts();
   void RunUpdates();
@@ -123,6 +147,8 @@ class Engine {
 
   std::unique_ptr<Scene> scene_;
   FramePhase phase_ = FramePhase::Idle;
+  std::chrono::steady_clock::time_point phaseStart_;
+  FrameStats frameStats_;
   uint64_t frameCount_ = 0;
   double time_ = 0.0;
   float deltaTime_ = 0.0f;

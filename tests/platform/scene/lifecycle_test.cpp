@@ -1,5 +1,7 @@
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -419,6 +421,34 @@ TEST_F(ExecutionOrderTest, TypeOrderFirstThenCreationOrder) {
                             "mid2.Update",
                             "late1.Update",
                             "late2.Update"}));
+}
+
+// --- frame phase times ----------------------------------------------------------------------
+
+class SlowUpdate : public Component {
+ public:
+  void Update() override { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
+};
+
+class FrameStatsTest : public testutil::EngineTest {};
+
+// The time a slow every-frame step takes lands in the updates phase.
+TEST_F(FrameStatsTest, TheSlowPhaseCarriesTheTime) {
+  GameObject::Create("slow")->AddComponent<SlowUpdate>();
+  engine.RunFrame(0.25f);
+  engine.RunFrame(0.25f);
+  const FrameStats& stats = engine.frameStats();
+  EXPECT_EQ(stats.frames, 2u);
+  const size_t updates = 3;
+  ASSERT_EQ(FrameStats::kPhaseNames[updates], "updates");
+  EXPECT_GE(stats.lastMs[updates], 3.0);
+  EXPECT_GE(stats.totalMs[updates], 6.0);
+  EXPECT_GE(stats.maxMs[updates], stats.lastMs[updates]);
+  EXPECT_GE(stats.MeanMs(updates), 3.0);
+  for (size_t i = 0; i < FrameStats::kPhases; ++i) {
+    EXPECT_GE(stats.lastMs[i], 0.0) << FrameStats::kPhaseNames[i];
+    EXPECT_LE(stats.lastMs[i], stats.maxMs[i]) << FrameStats::kPhaseNames[i];
+  }
 }
 
 }  // namespace
