@@ -69,6 +69,7 @@ std::string ArenaScene(const TempDir& dir) {
   std::ifstream in(shipped);
   nlohmann::json scene = nlohmann::json::parse(in);
   for (auto& object : scene["objects"]) {
+    if (!object.contains("components")) continue;  // a prefab placement
     for (auto& component : object["components"]) {
       if (component["type"] != "GameManager") continue;
       component["timerMinuts"] = 0;

@@ -18,6 +18,7 @@
 #include "app/autopilot.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
+#include "core/match_events.h"
 #include "core/stats.h"
 #include "platform/device/log.h"
 #include "platform/device/screen.h"
@@ -91,6 +92,12 @@ TEST_P(Location, LoadsAndPlaysToTheResults) {
     EXPECT_LE(props, 1500);
   }
 
+  // Props already on their way in keep paying out after the clock ends, so the order is read
+  // when the ranking is made.
+  std::vector<int> ranked;
+  gm.Listen(MatchEvents::rankingReady, [&] {
+    for (const Ref<Stats>& t : gm.playersOnScene) ranked.push_back(t ? t->countItems : -1);
+  });
   Autopilot pilot(AutoplayStyle::Human, 1);
   const int limit = static_cast<int>((kClockSeconds > 0.0f ? kClockSeconds : 125.0f) * 60) + 300;
   int frame = 0;
@@ -102,9 +109,8 @@ TEST_P(Location, LoadsAndPlaysToTheResults) {
   s.Frames(30);
   EXPECT_TRUE(s.Shown("Canvas/ComplitePanel"));
   ASSERT_EQ(gm.playersOnScene.size(), 9u);
-  for (size_t i = 1; i < gm.playersOnScene.size(); ++i) {
-    EXPECT_GE(gm.playersOnScene[i - 1]->countItems, gm.playersOnScene[i]->countItems);
-  }
+  ASSERT_EQ(ranked.size(), 9u);
+  for (size_t i = 1; i < ranked.size(); ++i) EXPECT_GE(ranked[i - 1], ranked[i]) << "row " << i;
   EXPECT_GT(s.player().countItems, 0);
   for (const LogEntry& e : Log::Entries()) {
     EXPECT_NE(e.level, LogLevel::Error) << e.text;
