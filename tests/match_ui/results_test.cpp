@@ -244,7 +244,11 @@ TEST(BoardStatusTest, OfflineOffersARetryThatFillsTheTable) {
   EXPECT_EQ(s.TextAt("Canvas/Global/Status"), "offline — try again");
   ASSERT_TRUE(s.Object("Canvas/Global/Retry")->activeSelf());
   ASSERT_EQ(s.Click("Canvas/Global/Retry"), "");
-  EXPECT_EQ(s.TextAt("Canvas/Global/Status"), "Loading…");
+  // The fake service answers on loopback at once; on a slow machine the board can already be
+  // here by the time the click's frame has run.
+  if (s.gm().dl->ToListHighToLow().empty()) {
+    EXPECT_EQ(s.TextAt("Canvas/Global/Status"), "Loading…");
+  }
   EXPECT_FALSE(s.Object("Canvas/Global/Retry")->activeSelf());
   ASSERT_TRUE(FramesUntil(s, [&] { return !s.gm().dl->ToListHighToLow().empty(); }));
   for (int i = 0; i < 10; ++i) s.Frame();  // past the rows' 0.1 s
