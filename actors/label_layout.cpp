@@ -129,6 +129,7 @@ void LabelLayout::Update() {
   if (camera == nullptr) return;
   const glm::vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   const float k = std::min(screen.x, screen.y) / kReferenceSide;
+  const float top = TopMargin(topMargin * k, screen.y);
   boxes_.clear();
   anchors_.clear();
   labels_.clear();
@@ -145,12 +146,15 @@ void LabelLayout::Update() {
     const float px = label->pixelSize;
     labels_.push_back(label);
     anchors_.emplace_back(s.x, s.y);
-    const float y = std::max(s.y, FunnelTop(*camera, *follow) + px * 0.5f);
+    // Lifted over its funnel, but never off the top: a label that would leave the screen that
+    // way stays under the HUD row.
+    const float ceiling = screen.y - top - px * kLineHeight * 0.5f;
+    const float y = std::max(s.y, std::min(FunnelTop(*camera, *follow) + px * 0.5f, ceiling));
     boxes_.push_back({{s.x, y},
                       {static_cast<float>(CodePoints(label->text)) * px * kGlyphWidth + px * 0.4f,
                        px * kLineHeight}});
   }
-  Spread(boxes_, screen, edgeMargin * k, TopMargin(topMargin * k, screen.y));
+  Spread(boxes_, screen, edgeMargin * k, top);
   for (size_t i = 0; i < labels_.size(); ++i) {
     labels_[i]->screenOffset = boxes_[i].centre - anchors_[i];
   }

@@ -88,16 +88,15 @@ def settings_panel():
                 "soundOffMark": f"{card}/SoundButton/Off",
                 "musicButton": f"{card}/MusicButton", "musicOnMark": f"{card}/MusicButton/On",
                 "musicOffMark": f"{card}/MusicButton/Off"}
-    # Raised by half the banner strip, so the close button stays clear of the banner.
-    return modal("SettingsPanel", (600, 600), [
-        label("Title", "НАСТРОЙКИ", "SETTINGS", at((0.5, 1), (0, -55), (560, 80)), "heading"),
-        switch_row("SoundButton", "ЗВУКИ", "SOUND", at((0.5, 1), (0, -110), (520, TOUCH), (0.5, 1))),
-        switch_row("MusicButton", "МУЗЫКА", "MUSIC", at((0.5, 1), (0, -222), (520, TOUCH), (0.5, 1))),
+    return modal("SettingsPanel", (600, 560), [
+        label("Title", "НАСТРОЙКИ", "SETTINGS", at((0.5, 1), (0, -14), (560, 80)), "heading"),
+        switch_row("SoundButton", "ЗВУКИ", "SOUND", at((0.5, 1), (0, -104), (520, TOUCH), (0.5, 1))),
+        switch_row("MusicButton", "МУЗЫКА", "MUSIC", at((0.5, 1), (0, -212), (520, TOUCH), (0.5, 1))),
         button("PrivacyPolicyButton", "ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ", "PRIVACY POLICY",
-               at((0.5, 1), (0, -334), (520, TOUCH), (0.5, 1)), "nav", "caption"),
-        button("CloseButton", "ЗАКРЫТЬ", "CLOSE", at((0.5, 0), (0, 36), (520, TOUCH), (0.5, 0)),
+               at((0.5, 1), (0, -320), (520, TOUCH), (0.5, 1)), "nav", "caption"),
+        button("CloseButton", "ЗАКРЫТЬ", "CLOSE", at((0.5, 0), (0, 24), (520, TOUCH), (0.5, 0)),
                "back"),
-    ], extra=[switches], card_pos=(0, BANNER / 2))
+    ], extra=[switches])
 
 
 def dev_panel():

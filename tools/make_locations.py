@@ -96,8 +96,8 @@ LOCATIONS = [TOWN, FARM, HARBOUR]
 BALANCE = {"score_coef": 2.0, "growth": (1.14, 1.14, 1.14, 1.16, 1.16, 1.18, 1.18),
            "timer": (2, 0),
            "bot": {"NavMeshAgent": {"speed": 6.0},
-                   "EnemyTornadoController": {"timeToRessurect": 6}},
-           "player": {"PlayerMove": {"speed": 8.0}, "PlayerController": {"needScore": 14}},
+                   "EnemyTornadoController": {"timeToRessurect": 4, "detectDistance": 24}},
+           "player": {"PlayerMove": {"speed": 6.5}, "PlayerController": {"needScore": 12}},
            "bot_speeds": (5.6, 6.0, 6.4, 6.8, 7.2, 7.6, 8.0, 8.4)}
 
 

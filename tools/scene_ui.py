@@ -99,10 +99,10 @@ def canvas(children, name="Canvas", order=0):
             "children": list(children)}
 
 
-def modal(name, card_size, children, active=False, extra=(), card_pos=(0, 0)):
+def modal(name, card_size, children, active=False, extra=()):
     """A dimmed full-screen cover that takes every touch, with a card in the middle."""
     return node(name, fill(), [image("dim", "white", True)] + list(extra),
-                [node("Card", at((0.5, 0.5), card_pos, card_size), [image("panel")], children)],
+                [node("Card", at((0.5, 0.5), (0, 0), card_size), [image("panel")], children)],
                 active)
 
 
