@@ -1,6 +1,9 @@
 #include "bench/bench_main.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +14,27 @@ namespace {
 std::vector<Summary>& Summaries() {
   static std::vector<Summary> summaries;
   return summaries;
+}
+
+// The library's own console reporter reads --benchmark_color and --benchmark_counters_tabular,
+// but a reporter of our own is handed its options; these are read here the same way. Colour
+// "auto" (the default) means only at a terminal.
+benchmark::ConsoleReporter::OutputOptions OutputOptionsFrom(int argc, char** argv) {
+  bool color = isatty(STDOUT_FILENO) == 1, tabular = false;
+  auto yes = [](std::string_view v) { return v == "true" || v == "yes" || v == "1"; };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view kColor = "--benchmark_color=",
+                               kTabular = "--benchmark_counters_tabular=";
+    if (arg.starts_with(kColor) && arg.substr(kColor.size()) != "auto") {
+      color = yes(arg.substr(kColor.size()));
+    }
+    if (arg.starts_with(kTabular)) tabular = yes(arg.substr(kTabular.size()));
+  }
+  int options = benchmark::ConsoleReporter::OO_None;
+  if (color) options |= benchmark::ConsoleReporter::OO_Color;
+  if (tabular) options |= benchmark::ConsoleReporter::OO_Tabular;
+  return static_cast<benchmark::ConsoleReporter::OutputOptions>(options);
 }
 
 }  // namespace
@@ -30,9 +54,10 @@ void PrintRatio(const RatioReporter& reporter, const std::string& label,
 }  // namespace squall::bench
 
 int main(int argc, char** argv) {
+  const auto options = squall::bench::OutputOptionsFrom(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  squall::bench::RatioReporter reporter;
+  squall::bench::RatioReporter reporter(options);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (squall::bench::Summary summary : squall::bench::Summaries()) summary(reporter);
   benchmark::Shutdown();
