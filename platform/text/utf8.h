@@ -9,8 +9,9 @@
 
 namespace squall {
 
-// The one UTF-8 reader of the game and the service. Header-only, so the service, which links no
-// platform library, reads text by the same rules as the game draws and edits it.
+// The one UTF-8 reader of the game and the leader-table service. Header-only and needing nothing
+// but the standard library, so the service reads text by the same rules as the game draws and
+// edits it.
 
 struct Utf8Char {
   uint32_t codePoint;
