@@ -7,11 +7,6 @@ target_compile_options(squall_options INTERFACE -Wall -Wextra -Wpedantic -Werror
 target_include_directories(squall_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(squall_options INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL
                            SQUALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-# GCC 12 at -O3 reports overlapping copies inside libstdc++'s `"text" + std::string` that cannot
-# happen (its bug 105651), which stops the Release (benchmark) build; the other builds keep it.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(squall_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
-endif()
 if(SQUALL_SANITIZE)
   target_compile_options(squall_options INTERFACE -fsanitize=address,undefined
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -33,6 +28,11 @@ function(squall_keep_libraries_loaded target)
     target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
   endif()
 endfunction()
+# GCC 12 at -O3 reports overlapping copies inside libstdc++'s `"text" + std::string` that cannot
+# happen (its bug 105651), which stops the Release (benchmark) build; the other builds keep it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(squall_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 # Fuzzing: the project's code carries libFuzzer's coverage hooks and the sanitizers that turn a
 # silent fault into a finding; tests/fuzz links the fuzzer itself.
 if(SQUALL_FUZZ)
