@@ -16,6 +16,8 @@ std::vector<Summary>& Summaries() {
   return summaries;
 }
 
+bool missedGoal = false;
+
 // The library's own console reporter reads --benchmark_color and --benchmark_counters_tabular,
 // but a reporter of our own is handed its options; these are read here the same way. Colour
 // "auto" (the default) means only at a terminal.
@@ -39,6 +41,10 @@ benchmark::ConsoleReporter::OutputOptions OutputOptionsFrom(int argc, char** arg
 
 }  // namespace
 
+void MissGoal() {
+  missedGoal = true;
+}
+
 bool AddSummary(Summary summary) {
   Summaries().push_back(summary);
   return true;
@@ -61,5 +67,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (squall::bench::Summary summary : squall::bench::Summaries()) summary(reporter);
   benchmark::Shutdown();
-  return 0;
+  return squall::bench::missedGoal ? 1 : 0;
 }

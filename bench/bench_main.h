@@ -15,6 +15,10 @@ using Summary = void (*)(const RatioReporter& reporter);
 //   const bool kSummary = bench::AddSummary(PrintRatios);
 bool AddSummary(Summary summary);
 
+// Called by a summary whose figures miss a goal they must meet (a steady frame that allocates):
+// the binary then exits 1, after every summary has printed.
+void MissGoal();
+
 // "LABEL: 1.23x the time" when both runs were measured; nothing otherwise (a filtered run).
 void PrintRatio(const RatioReporter& reporter, const std::string& label,
                 const std::string& numerator, const std::string& denominator, bool cpu = false);
