@@ -14,6 +14,25 @@ if(SQUALL_SANITIZE)
   # Tests that play whole matches play shorter ones when every frame costs this much more.
   target_compile_definitions(squall_options INTERFACE SQUALL_SANITIZED)
 endif()
+# squall_keep_libraries_loaded(TARGET): in the sanitizer build, TARGET never unloads a library, so
+# the leak check at exit can still name the system libraries that leak by design
+# (tests/support/keep_libraries_loaded.cpp). Nothing in other builds.
+if(SQUALL_SANITIZE)
+  add_library(squall_keep_libraries_loaded OBJECT
+              ${PROJECT_SOURCE_DIR}/tests/support/keep_libraries_loaded.cpp)
+endif()
+function(squall_keep_libraries_loaded target)
+  if(SQUALL_SANITIZE)
+    target_link_libraries(${target} PRIVATE squall_keep_libraries_loaded)
+    # Libraries loaded later (the GL driver) must find it in the executable.
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+  endif()
+endfunction()
+# GCC 12 at -O3 reports overlapping copies inside libstdc++'s `"text" + std::string` that cannot
+# happen (its bug 105651), which stops the Release (benchmark) build; the other builds keep it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(squall_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 # Fuzzing: the project's code carries libFuzzer's coverage hooks and the sanitizers that turn a
 # silent fault into a finding; tests/fuzz links the fuzzer itself.
 if(SQUALL_FUZZ)
@@ -44,6 +63,7 @@ function(squall_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE squall_options ${T_DEPS} GTest::gmock GTest::gtest_main)
+  squall_keep_libraries_loaded(${name})
   # Parameterised cases are named by their suffix; the values would print as byte dumps.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "SQUALL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
