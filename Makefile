@@ -60,7 +60,8 @@ test-fast: build
 # keep memory on purpose are named in tests/leak_suppressions.txt.
 test-asan:
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON
+	@bash scripts/build configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 	@bash scripts/build run $(ASAN_BUILD) $(JOBS)
 	@cd $(ASAN_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt:print_suppressions=0 \
