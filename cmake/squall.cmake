@@ -4,6 +4,10 @@
 add_library(squall_options INTERFACE)
 target_compile_options(squall_options INTERFACE -Wall -Wextra -Wpedantic -Werror
                        -Wno-missing-field-initializers)
+# GCC 12 at -O3 (the benchmark build) reports overlapping copies inside the standard library's
+# `"literal" + std::string`, a known false alarm of that compiler.
+target_compile_options(squall_options INTERFACE
+                       $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-restrict>)
 target_include_directories(squall_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(squall_options INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL
                            SQUALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -6,9 +6,9 @@
 //   bench_peer             runs both sides at 300, 3,000 and 30,000 props, alternating, three
 //                          times each, in child processes (so each has its own peak memory),
 //                          and prints the medians and the ratios. Pin it with taskset.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,7 +136,8 @@ Figures RunSquall(int props) {
     const support::AllocationScope allocations;
     const auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < kMeasuredFrames; ++f) engine.RunFrame(kDt);
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
     figures.microsPerFrame = spent.count() / kMeasuredFrames;
     figures.allocationsPerFrame = static_cast<double>(allocations.Count()) / kMeasuredFrames;
     figures.freed = freed;
@@ -223,9 +224,9 @@ int RunBoth(const std::string& self, int repetitions) {
         if ((side == 0) == (r % 2 == 0)) {
           if (auto f = RunChild({self, count}, "squall_us_per_frame")) squall.Add(*f);
         } else if (peer) {
-          if (auto f = RunChild({"godot3-server", "--path", peerPath, "--fixed-fps", "60", "--",
-                                 count},
-                                "peer_us_per_frame")) {
+          if (auto f =
+                  RunChild({"godot3-server", "--path", peerPath, "--fixed-fps", "60", "--", count},
+                           "peer_us_per_frame")) {
             godot.Add(*f);
           }
         }
