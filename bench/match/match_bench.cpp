@@ -16,7 +16,7 @@
 
 #include "app/game_app.h"
 #include "bench/arena_copies.h"
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
 #include "platform/device/log.h"
@@ -131,18 +131,14 @@ void LargestLocationFrame(benchmark::State& state) {
 BENCHMARK(Frame)->Arg(1)->Arg(10)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LargestLocationFrame)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 
+void PrintRatios(const bench::RatioReporter& reporter) {
+  bench::PrintRatio(reporter, "Arena frame, ten times the props", "Frame/10/iterations:2400",
+                    "Frame/1/iterations:2400");
+  std::printf("Allocations in the steady frames: %s\n",
+              mostAllocations == 0 ? "none (goal: none)" : "SOME (goal: none)");
+  if (mostAllocations != 0) bench::MissGoal();
+}
+const bool kSummary = bench::AddSummary(PrintRatios);
+
 }  // namespace
 }  // namespace squall
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  squall::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  if (auto r = reporter.Ratio("Frame/10/iterations:2400", "Frame/1/iterations:2400")) {
-    std::printf("Arena frame, ten times the props: %.2fx the time\n", *r);
-  }
-  std::printf("Allocations in the steady frames: %s\n",
-              squall::mostAllocations == 0 ? "none (goal: none)" : "SOME (goal: none)");
-  return squall::mostAllocations == 0 ? 0 : 1;
-}
