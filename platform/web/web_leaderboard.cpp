@@ -141,7 +141,10 @@ std::string WebLeaderboard::RankText() const {
     }
     return out;
   };
-  return "#" + group(rank_) + " of " + group(total_);
+  // Appended in place: GCC 12 at -O3 misreads "#" + temporary as an overlapping copy.
+  std::string text = "#";
+  text.append(group(rank_)).append(" of ").append(group(total_));
+  return text;
 }
 
 std::size_t WebLeaderboard::PendingCount() const {
