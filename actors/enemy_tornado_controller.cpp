@@ -196,7 +196,7 @@ Routine EnemyTornadoController::DelayedRepick() {
 }
 
 void EnemyTornadoController::StopTornado() {
-  Log::Info(playerName + " was swallowed");
+  Log::Info(playerName, " was swallowed");
   ParticleSystem* effects[] = {tornadoParticleInside.get(), tornadoParticle.get(),
                                tornadoParticleGround.get()};
   for (ParticleSystem* e : effects) {

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "actors/indicator.h"
+#include "actors/small_sort.h"
 #include "platform/device/screen.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/image.h"
@@ -59,7 +60,7 @@ void IndicatorSpread::SpreadAlong(std::vector<glm::vec2>& points, const Frame& f
   for (size_t i = 0; i < n; ++i) t[i] = Along(points[i], frame);
   order.resize(n);
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t[a] < t[b]; });
+  SmallStableSort(order.begin(), order.end(), [&](size_t a, size_t b) { return t[a] < t[b]; });
   // Each run of crowded arrows is laid out evenly around the middle of where it stood.
   size_t first = 0;
   while (first < n) {

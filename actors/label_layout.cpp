@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/player_name_draw.h"
+#include "actors/small_sort.h"
 #include "platform/device/screen.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
@@ -48,7 +49,7 @@ void KeepInside(LabelLayout::Box& box, glm::vec2 screen, float side, float top) 
 // Places the boxes in `order` one by one, each moved the way `down` says (down or up) until it
 // is clear of every box placed before it.
 void Sweep(std::vector<LabelLayout::Box>& boxes, std::vector<size_t>& order, bool down) {
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+  SmallStableSort(order.begin(), order.end(), [&](size_t a, size_t b) {
     return down ? boxes[a].centre.y > boxes[b].centre.y : boxes[a].centre.y < boxes[b].centre.y;
   });
   for (size_t k = 1; k < order.size(); ++k) {

@@ -69,7 +69,7 @@ void PlayerController::UpdateText() {
 
 void PlayerController::TimerDeath() {
   // A line in the log makes a match's story readable from its report.
-  Log::Info(playerName + " was swallowed");
+  Log::Info(playerName, " was swallowed");
   isDead = true;
   ShowObjectOf(dieTextTimer.get(), true);
   ForEachEffect([](ParticleSystem& e, float rewind) { e.SetTime(rewind); });

@@ -10,6 +10,8 @@
 #include "core/game_manager.h"
 #include "core/stats.h"
 #include "platform/model/model_renderer.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr float kHidingHeight = 3.0f;
 // How far from the player a prop is checked as a possible hider, in world units.
 constexpr float kHiderReach = 60.0f;
+// A prop's trigger box may stand a little off its origin, which the distances are taken from.
+constexpr float kQueryMargin = 10.0f;
 
 // The world box around a model: its bounds turned and scaled with the object.
 void WorldBox(const Transform& t, const ModelRenderer& model, glm::vec3& lo, glm::vec3& hi) {
@@ -49,6 +53,7 @@ void PropLook::DeclareFields(Fields<PropLook>& f) {
 
 void PropLook::Start() {
   match_ = FindObjectOfType<GameManager>();
+  touched_.reserve(64);  // the few props near the player; more only grow it once
 }
 
 bool PropLook::SegmentHitsBox(glm::vec3 from, glm::vec3 to, glm::vec3 lo, glm::vec3 hi) {
@@ -96,9 +101,15 @@ void PropLook::Update() {
 }
 
 void PropLook::Mark(glm::vec3 eye, glm::vec3 player, float reach, int playerLvl) {
-  for (const Ref<GameObject>& ref : match_->allObjectOnScene) {
-    GameObject* prop = ref.get();
-    if (prop == nullptr || !prop->activeInHierarchy()) continue;
+  // Only props near the player can glint or hide it: ask the collision world for those (every
+  // free prop is found by its trigger box) instead of walking every prop of the location. The
+  // sphere reaches past the flat distances checked below, whatever the player's height.
+  const float near = std::max(reach, kHiderReach) + kQueryMargin;
+  Physics::OverlapSphere(player, std::hypot(near, player.y + kQueryMargin), near_);
+  for (Collider* hit : near_) {
+    if (!hit->isTrigger) continue;
+    GameObject* prop = hit->gameObject();
+    if (!prop->activeInHierarchy()) continue;
     const EnemyDestroyer* d = prop->GetComponent<EnemyDestroyer>();
     ModelRenderer* model = prop->GetComponent<ModelRenderer>();
     if (d == nullptr || model == nullptr || d->isAround) continue;

@@ -11,6 +11,7 @@
 
 namespace squall {
 
+class Collider;
 class GameManager;
 class ModelRenderer;
 
@@ -46,6 +47,7 @@ class PropLook : public Component {
 
   Ref<GameManager> match_;
   std::vector<Touched> touched_;
+  std::vector<Collider*> near_;  // the props near the player this frame, reused
 };
 
 }  // namespace squall

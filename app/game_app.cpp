@@ -1,8 +1,13 @@
 #include "app/game_app.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "app/ad_setup.h"
 #include "app/autopilot.h"
@@ -102,6 +107,33 @@ bool WriteReport(Engine& engine, const FrameBackend& backend, const std::string&
   return true;
 }
 
+// Milliseconds since this process began, from the kernel's record of its start (10 ms steps),
+// so the dynamic linking before main counts too; nothing when that can't be read.
+std::optional<double> MillisecondsSinceProcessStart() {
+  std::ifstream statFile("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+  const size_t afterName = stat.rfind(')');
+  std::ifstream uptimeFile("/proc/uptime");
+  double uptime = 0;
+  if (afterName == std::string::npos || !(uptimeFile >> uptime)) return std::nullopt;
+  std::istringstream fields(stat.substr(afterName + 2));
+  std::string field;
+  // The start time is field 22 of the line; the text after the name begins at field 3.
+  for (int i = 3; i < 22 && fields >> field;) ++i;
+  unsigned long long startTicks = 0;
+  if (!(fields >> startTicks)) return std::nullopt;
+  const double ticksPerSecond = 100.0;  // USER_HZ on every Linux build
+  return (uptime - static_cast<double>(startTicks) / ticksPerSecond) * 1000.0;
+}
+
+void LogStartTime() {
+  if (const auto ms = MillisecondsSinceProcessStart()) {
+    char line[96];
+    std::snprintf(line, sizeof line, "first frame drawn %.0f ms after the start", *ms);
+    Log::Info(line);
+  }
+}
+
 }  // namespace
 
 GameApp::GameApp() = default;
@@ -164,7 +196,10 @@ int GameApp::Run(const Options& options) {
     window->SetFixedStep(options.dt.has_value());
     backend_ = std::move(window);
   }
-  engine_->draw = [this] { backend_->Draw(); };
+  engine_->draw = [this] {
+    backend_->Draw();
+    if (engine_->frameCount() <= 1) LogStartTime();
+  };
 
   std::string error;
   if (!LoadFirstScene(error)) {

@@ -41,7 +41,10 @@ bool ParseType(const std::vector<std::string>& words, TypeOfKey& type) {
 }
 
 void PrintLastLog() {
-  if (!Log::Entries().empty()) std::printf("%s\n", Log::Entries().back().text.c_str());
+  if (!Log::Entries().empty()) {
+    const std::string_view text = Log::Entries().back().text;
+    std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+  }
 }
 
 // The tool's confirmation only once the file has the change; otherwise the reason, and a

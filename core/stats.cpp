@@ -36,6 +36,7 @@ constexpr float kScanRadiusPerScale = 7.0f;
 // Another tornado is close enough to swallow when it is this near along the world X axis.
 constexpr float kKillSeparation = 5.0f;
 constexpr float kKillBonus = 10.0f;
+constexpr size_t kHeldPropsAhead = 256;
 
 const ScanRow* ScanRowFor(int level) {
   for (const ScanRow& row : kScanRows) {
@@ -66,6 +67,8 @@ void Stats::Start() {
   Transform* ground = transform()->Find("Ground");
   tornadoParticleGround = ground ? ground->GetComponent<ParticleSystem>() : nullptr;
   childPropsParent = transform()->Find("ChildProps");
+  // Captured props are parented here: room for a big haul, so a capture allocates nothing.
+  if (Transform* held = childPropsParent.get()) held->ReserveChildren(kHeldPropsAhead);
   SetNameText();
   StartRoutine(Updates());
 }

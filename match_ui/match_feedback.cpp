@@ -55,6 +55,11 @@ void MatchFeedback::DeclareFields(Fields<MatchFeedback>& f) {
 }
 
 void MatchFeedback::Start() {
+  levelCaption_ = HudText("LevelUp", "LEVEL ");
+  killCaption_ = HudText("YouSwallowed", "YOU SWALLOWED ");
+  deathCaption_ = HudText("SwallowedBy", "Swallowed by ");
+  line_.reserve(128);
+  if (Text* text = killerText.get()) text->text.reserve(128);
   match_ = FindObjectOfType<GameManager>();
   camera_ = FindObjectOfType<CameraController>();
   Listen(MatchEvents::levelUp, [this](Stats& tornado, float) {
@@ -96,8 +101,8 @@ void MatchFeedback::Paid(const Stats& player) {
 
 void MatchFeedback::LevelUp(const Stats& player) {
   if (PopupText* popup = levelPopup.get()) {
-    popup->Show(HudText("LevelUp", "LEVEL ") + std::to_string(player.lvl), levelColor,
-                kLevelBeat.popupSeconds);
+    line_.assign(levelCaption_).append(std::to_string(player.lvl));
+    popup->Show(line_, levelColor, kLevelBeat.popupSeconds);
   }
   if (RingBurst* ring = burst.get()) ring->Play(Above(player, kMiddleOfFunnel), levelColor);
   if (ScreenFlash* f = flash.get()) {
@@ -115,8 +120,8 @@ void MatchFeedback::Payout(const Stats& player, float gained) {
 void MatchFeedback::Kill(const Stats& victim) {
   const std::string& name = victim.playerName;
   if (PopupText* popup = killPopup.get()) {
-    popup->Show(HudText("YouSwallowed", "YOU SWALLOWED ") + name + "!", killColor,
-                kKillBeat.popupSeconds);
+    line_.assign(killCaption_).append(name).append("!");
+    popup->Show(line_, killColor, kKillBeat.popupSeconds);
   }
   if (ScreenFlash* f = flash.get()) {
     f->Flash({killColor.r, killColor.g, killColor.b, kKillBeat.flashAlpha}, kKillBeat.flashSeconds);
@@ -125,8 +130,7 @@ void MatchFeedback::Kill(const Stats& victim) {
 }
 
 void MatchFeedback::Death(const Stats& killer) {
-  if (Text* text = killerText.get())
-    text->text = HudText("SwallowedBy", "Swallowed by ") + killer.playerName;
+  if (Text* text = killerText.get()) text->text.assign(deathCaption_).append(killer.playerName);
   if (ScreenFlash* f = flash.get()) {
     f->Flash({deathColor.r, deathColor.g, deathColor.b, kDeathBeat.flashAlpha},
              kDeathBeat.flashSeconds);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <glm/vec4.hpp>
 
 #include "platform/data/fields.h"
@@ -57,6 +59,10 @@ class MatchFeedback : public Component {
   Ref<GameManager> match_;
   Ref<CameraController> camera_;
   Mine mine_;
+  // The captions in the device language, read once, and the line built from them, reused: a
+  // kill or a level-up mid-match allocates nothing.
+  std::string levelCaption_, killCaption_, deathCaption_;
+  std::string line_;
 };
 
 }  // namespace squall

@@ -10,14 +10,18 @@ namespace squall {
 
 namespace {
 constexpr float kPopScale = 1.6f;
-}
+constexpr size_t kLineAhead = 128;  // the longest popup line, so showing one never allocates
+}  // namespace
 
 void PopupText::DeclareFields(Fields<PopupText>& f) {
   f.Setting("popSeconds", &PopupText::popSeconds).Setting("fadeSeconds", &PopupText::fadeSeconds);
 }
 
 void PopupText::Awake() {
-  if (Text* text = GetComponent<Text>()) text->SetEnabled(false);
+  if (Text* text = GetComponent<Text>()) {
+    text->SetEnabled(false);
+    text->text.reserve(kLineAhead);
+  }
 }
 
 void PopupText::Show(const std::string& value, glm::vec4 color, float seconds) {

@@ -5,6 +5,7 @@
 // costs the same.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -32,6 +33,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 30 * 60;  // thirty seconds in: mid-match
+
+// The most allocations any measured run made: a steady match frame must make none.
+int64_t mostAllocations = 0;
 
 nlohmann::json ArenaWithPropCopies(int copies) {
   return bench::ArenaWithPropCopies(copies, [](nlohmann::json& position, int copy) {
@@ -91,20 +95,21 @@ nlohmann::json LargestLocation(std::string& name) {
 
 void Measure(benchmark::State& state, Match& match) {
   int frame = kWarmUpFrames;
-  const int64_t allocationsBefore = support::AllocationCount();
+  int64_t allocations = 0;  // in the frames only, not in the benchmark's own loop
   int64_t frames = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    const int64_t before = support::AllocationCount();
     match.Step(frame++);
+    allocations += support::AllocationCount() - before;
     ++frames;
   }
   const double micros =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
       static_cast<double>(frames);
   state.counters["props"] = static_cast<double>(match.props);
-  state.counters["allocs/frame"] =
-      static_cast<double>(support::AllocationCount() - allocationsBefore) /
-      static_cast<double>(frames);
+  mostAllocations = std::max(mostAllocations, allocations);
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["pct_of_60Hz_frame"] = micros / (1e6 / 60.0) * 100.0;
 }
 
@@ -129,6 +134,9 @@ BENCHMARK(LargestLocationFrame)->Iterations(2400)->Unit(benchmark::kMicrosecond)
 void PrintRatios(const bench::RatioReporter& reporter) {
   bench::PrintRatio(reporter, "Arena frame, ten times the props", "Frame/10/iterations:2400",
                     "Frame/1/iterations:2400");
+  std::printf("Allocations in the steady frames: %s\n",
+              mostAllocations == 0 ? "none (goal: none)" : "SOME (goal: none)");
+  if (mostAllocations != 0) bench::MissGoal();
 }
 const bool kSummary = bench::AddSummary(PrintRatios);
 

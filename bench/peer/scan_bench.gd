@@ -1,7 +1,7 @@
 extends Spatial
 # The scan workload: N props as trigger boxes on a grid, 9 tornadoes moving on fixed circles,
 # one sphere query each per frame; a captured prop spirals in to its tornado and is freed.
-# Prints "peer_us_per_frame <median of the measured frames' mean>" and quits.
+# Prints "peer_us_per_frame <mean over the measured frames>" and the props freed, and quits.
 
 const WARM_FRAMES = 120
 const MEASURED_FRAMES = 600
@@ -10,11 +10,13 @@ const SCAN_RADIUS = 7.0
 const TURN_DEGREES_PER_SECOND = -270.0
 const APPROACH_SPEED = 6.0
 const FREE_RANGE = 1.0
+const SPEED = 5.0  # metres per second along a tornado's circle
 
 var prop_count = 300
 var tornadoes = []
 var captured = {}  # prop -> tornado index
 var frame = 0
+var freed = 0  # by the end: the two sides must agree on the work done
 var started_usec = 0
 var query
 var sphere  # the query keeps only the shape's id: the shape must live as long
@@ -31,7 +33,9 @@ func _ready():
 	box.extents = Vector3(0.5, 0.5, 0.5)
 	for i in range(prop_count):
 		var area = Area.new()
+		# A trigger pairs with nothing: props swept into one heap must not test each other.
 		area.monitoring = false
+		area.collision_mask = 0
 		var shape = CollisionShape.new()
 		shape.shape = box
 		area.add_child(shape)
@@ -49,10 +53,9 @@ func _ready():
 
 
 func tornado_at(t, time):
-	# Nine circles through the field, each at its own speed and phase.
-	var phase = t * TAU / 9.0
+	# Nine circles through the field, each at its own radius, phase and walking speed.
 	var r = field_radius * (0.3 + 0.07 * t)
-	var a = phase + time * (0.2 + 0.03 * t)
+	var a = t * TAU / 9.0 + time * (SPEED + 0.25 * t) / r
 	return Vector3(cos(a) * r, 0.0, sin(a) * r)
 
 
@@ -69,20 +72,26 @@ func _physics_process(delta):
 		for hit in space.intersect_shape(query, 256):
 			var prop = hit.collider
 			if not captured.has(prop):
-				captured[prop] = t
+				# Held like a child of the tornado: its offset moves with it. Captured, it is
+				# no longer found by any scan.
+				prop.collision_layer = 0
+				captured[prop] = [t, prop.translation - tornadoes[t]]
+	var turn = deg2rad(TURN_DEGREES_PER_SECOND) * delta
 	for prop in captured.keys():
-		var centre = tornadoes[captured[prop]]
-		var offset = prop.translation - centre
-		offset = offset.rotated(Vector3.UP, deg2rad(TURN_DEGREES_PER_SECOND) * delta)
+		var held = captured[prop]
+		var offset = held[1].rotated(Vector3.UP, turn)
 		var flat = Vector3(offset.x, 0, offset.z)
 		var d = flat.length()
 		if d <= FREE_RANGE:
 			captured.erase(prop)
 			prop.queue_free()
+			freed += 1
 			continue
 		flat = flat * max(0.0, d - APPROACH_SPEED * delta) / d
-		prop.translation = centre + Vector3(flat.x, offset.y, flat.z)
+		held[1] = Vector3(flat.x, offset.y, flat.z)
+		prop.translation = tornadoes[held[0]] + held[1]
 	if frame == WARM_FRAMES + MEASURED_FRAMES:
 		var us = float(OS.get_ticks_usec() - started_usec) / MEASURED_FRAMES
 		print("peer_us_per_frame %f" % us)
+		print("freed %d" % freed)
 		get_tree().quit()

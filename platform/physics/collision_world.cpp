@@ -143,6 +143,10 @@ struct CollisionWorld::Impl {
 CollisionWorld::Impl::Impl() {
   broadphase.m_deferedcollide = true;  // no pairs are kept, so don't look for them on every move
   probe.setCollisionShape(&probeShape);
+  // Room for a big tornado's scan from the start: its first sweep allocates nothing either.
+  constexpr size_t kHitsAhead = 512;
+  hits.reserve(kHitsAhead);
+  candidates.reserve(kHitsAhead);
 }
 
 CollisionWorld::Impl::~Impl() {
@@ -164,6 +168,7 @@ ColliderId CollisionWorld::Impl::Add(const ColliderPose& pose, ShapeKind kind,
   if (freeSlots.empty()) {
     index = static_cast<uint32_t>(slots.size());
     slots.emplace_back();
+    freeSlots.reserve(slots.capacity());  // so that removing never allocates
   } else {
     index = freeSlots.back();
     freeSlots.pop_back();

@@ -29,6 +29,13 @@ Engine::Engine() : scene_(std::make_unique<Scene>("")) {
   previous_ = CurrentEngine();
   CurrentEngine() = this;
   scene_->live_ = true;
+  // Room ahead for the usual end-of-frame destructions (a prop, a tornado with its children),
+  // so the first of them in a match allocates nothing either.
+  constexpr size_t kDestroysAhead = 64;
+  for (auto* queue : {&destroyQueue_, &markStack_, &destroying_}) queue->reserve(kDestroysAhead);
+  for (auto* queue : {&destroyingComponents_, &componentDestroyQueue_}) {
+    queue->reserve(kDestroysAhead);
+  }
 }
 
 Engine::~Engine() {

@@ -34,6 +34,9 @@ class Event {
   void AddListener(const Object& owner, Listener listener) {
     Add(owner.objectId(), std::move(listener));
   }
+  // Room for `count` listeners, for an event whose listeners come mid-game (a panel's button
+  // wired when the panel first opens), so wiring them then allocates nothing.
+  void Reserve(size_t count) { entries_.reserve(count); }
   void RemoveListeners(const Object& owner) {
     const ObjectId id = owner.objectId();
     std::erase_if(added_, [id](const Entry& e) { return e.owner == id; });

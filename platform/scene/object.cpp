@@ -33,6 +33,8 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    // Room for every slot to come free, so that destroying never allocates.
+    t.freeSlots.reserve(t.slots.capacity());
   }
   t.slots[index].object = this;
   id_ = {index, t.slots[index].generation};

@@ -1,5 +1,6 @@
 #include "platform/scene/routine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -15,6 +16,7 @@ constexpr size_t kBuckets = 32;
 
 struct FramePool {
   std::vector<void*> free[kBuckets];
+  size_t made[kBuckets] = {};  // frames of each bucket taken from the heap so far
   ~FramePool() {
     for (auto& bucket : free) {
       for (void* p : bucket) std::free(p);
@@ -40,8 +42,16 @@ void* Routine::promise_type::operator new(size_t size) {
     Pool().free[bucket].pop_back();
     return frame;
   }
+  if (bucket < kBuckets) {
+    // Room for every frame of the bucket to come back, so that ending a routine never
+    // allocates; grown by doubling, before the frame is taken so that a failure leaks nothing.
+    std::vector<void*>& free = Pool().free[bucket];
+    if (free.capacity() <= Pool().made[bucket])
+      free.reserve(std::max<size_t>(16, 2 * free.capacity()));
+  }
   void* frame = std::malloc(bucket < kBuckets ? bucket * kGranule : size);
   if (frame == nullptr) throw std::bad_alloc();
+  if (bucket < kBuckets) ++Pool().made[bucket];
   return frame;
 }
 

@@ -12,8 +12,16 @@ namespace squall {
 
 namespace {
 
+// Room ahead for a busy frame's moves, in the list and in the one it is swapped with, so that
+// a match that stirs up more props than before allocates nothing for it.
+constexpr size_t kMovesAhead = 1024;
+
 std::vector<ObjectId>& MovedList() {
-  static std::vector<ObjectId> moved;
+  static std::vector<ObjectId> moved = [] {
+    std::vector<ObjectId> list;
+    list.reserve(kMovesAhead);
+    return list;
+  }();
   return moved;
 }
 
@@ -33,6 +41,7 @@ void Transform::RemoveMoveWatcher(ObjectId watcher) {
 
 void Transform::TakeMoved(std::vector<ObjectId>& out) {
   out.clear();
+  if (out.capacity() < kMovesAhead) out.reserve(kMovesAhead);
   out.swap(MovedList());
 }
 

@@ -53,6 +53,8 @@ class Transform : public Component {
   // object keeps its world position, rotation and (as far as it can) scale.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  // Room for `count` children, so that parenting that many later allocates nothing.
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
   // Direct child by name, or a path of names "A/B" below this transform.

@@ -18,6 +18,8 @@ class Image;
 // so a pressed button and a disabled one look different from a normal one.
 class Button : public Selectable {
  public:
+  // Made with the scene, so a panel first opened mid-match wires its buttons without allocating.
+  Button() { onClick.Reserve(2); }
   Event<> onClick;
   glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
