@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/strict_number.h"
 #include "server/board_json.h"
 #include "server/board_page.h"
 #include "server/board_query.h"
@@ -64,7 +65,7 @@ std::optional<int> CountOf(std::string_view query, const char* key, int fallback
                            int high) {
   auto text = QueryValue(query, key);
   if (!text) return HasQueryKey(query, key) ? std::nullopt : std::optional<int>(fallback);
-  auto value = ParseNumber(*text, low, high);
+  auto value = ParseInteger(*text, low, high);
   if (!value) return std::nullopt;
   return static_cast<int>(*value);
 }
@@ -86,15 +87,8 @@ bool IsJsonMediaType(std::string_view type) {
 }
 
 std::optional<int32_t> AsScoreInt(const json& value) {
-  if (!value.is_number_integer()) return std::nullopt;
-  if (value.is_number_unsigned()) {
-    auto u = value.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
-    return static_cast<int32_t>(u);
-  }
-  auto i = value.get<int64_t>();
-  if (i < 0 || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int32_t>(i);
+  auto v = JsonInteger(value, 0, std::numeric_limits<int32_t>::max());
+  return v ? std::optional<int32_t>(static_cast<int32_t>(*v)) : std::nullopt;
 }
 
 json V1Entry(const ScoreRow& r) {

@@ -209,7 +209,8 @@ class SqliteScoreStore : public ScoreStore {
     // which wait for the disk, run on a thread of their own instead of inside some commit.
     if (!Exec(writer_->get(),
               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
-              "PRAGMA journal_size_limit=67108864;",
+              "PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;"
+              "PRAGMA mmap_size=268435456;",
               error) ||
         !Migrate(error)) {
       error = path_ + ": " + error;

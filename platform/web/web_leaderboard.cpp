@@ -5,6 +5,7 @@
 
 #include "platform/device/log.h"
 #include "platform/prefs/preferences.h"
+#include "platform/text/text_format.h"
 #include "platform/web/leaderboard_client.h"
 #include "platform/web/score_outbox.h"
 
@@ -133,15 +134,7 @@ void WebLeaderboard::Handle(const DeliveryEvent& event) {
 
 std::string WebLeaderboard::RankText() const {
   if (rank_ <= 0) return {};
-  auto group = [](int64_t value) {
-    std::string digits = std::to_string(value), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-      if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-      out += digits[i];
-    }
-    return out;
-  };
-  return "#" + group(rank_) + " of " + group(total_);
+  return "#" + GroupThousands(rank_) + " of " + GroupThousands(total_);
 }
 
 std::size_t WebLeaderboard::PendingCount() const {
