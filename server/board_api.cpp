@@ -354,10 +354,14 @@ BoardReply BoardApi::Record(const std::string& board, ScoreRow row, const std::s
 
 ReplyCache::Body BoardApi::CachedTop(const std::string& key, const std::string& board, int limit,
                                      bool v2, std::string& error) {
-  if (auto hit = cache_.Get(key)) return hit;
-  // One thread rebuilds a dropped reply; the others that missed it too wait and take that one
-  // rather than all running the same query after every write.
-  std::lock_guard building(rebuildMutex_);
+  bool fresh = false;
+  ReplyCache::Body kept = cache_.Lookup(key, fresh);
+  if (kept && fresh) return kept;
+  // One thread rebuilds a reply after a write; reads meanwhile get the stale one (the rebuild
+  // takes a millisecond or two) instead of waiting, or, with none kept, wait and take the new one.
+  std::unique_lock building(rebuildMutex_, std::defer_lock);
+  if (kept && !building.try_lock()) return kept;
+  if (!kept) building.lock();
   if (auto hit = cache_.Get(key)) return hit;
   uint64_t generation = cache_.Generation(board);
   std::vector<ScoreRow> rows;
