@@ -39,7 +39,10 @@ constexpr std::size_t kFirstReadBytes = 4096;
 constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::chrono::milliseconds kFirstBackoff{10};
 constexpr std::chrono::milliseconds kLongestBackoff{1000};
-constexpr rlim_t kSpareDescriptors = 32;  // the store, the log, the listener and some slack
+constexpr rlim_t kSpareDescriptors = 24;  // the store, the log, the listener and some slack
+// Each network thread's context (its poll set, wake-up and timer descriptors) and the store
+// connection it reads through.
+constexpr rlim_t kDescriptorsPerThread = 5;
 
 // A canned reply written straight to a socket, with its length counted rather than typed.
 std::string RawReply(int status, std::string_view reason, std::string_view message) {
@@ -503,10 +506,11 @@ void BoardServer::Impl::SessionGone() {
 namespace {
 
 // Keeps the connection cap below what the descriptor limit allows.
-int EffectiveConnectionCap(int wanted, BoardLog& log) {
+int EffectiveConnectionCap(int wanted, int threads, BoardLog& log) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
-  rlim_t room = limit.rlim_cur > kSpareDescriptors ? limit.rlim_cur - kSpareDescriptors : 1;
+  rlim_t spare = kSpareDescriptors + kDescriptorsPerThread * static_cast<rlim_t>(threads + 1);
+  rlim_t room = limit.rlim_cur > spare ? limit.rlim_cur - spare : 1;
   if (static_cast<rlim_t>(wanted) <= room) return wanted;
   log.Write("warning: descriptor limit " + std::to_string(limit.rlim_cur) + " allows only " +
             std::to_string(room) + " connections; --max-connections " + std::to_string(wanted) +
@@ -544,7 +548,7 @@ bool BoardServer::Start(std::string& error) {
   s.api->AddRoute({"POST", "/api/v1/house-ads/events", false,
                    [&s](auto& r, auto&) { return s.houseAds->Handle(r); }});
   s.api->AddMetrics([&s] { return s.houseAds->MetricsText(); });
-  s.maxConnections = EffectiveConnectionCap(s.config.maxConnections, s.log);
+  s.maxConnections = EffectiveConnectionCap(s.config.maxConnections, s.config.threads, s.log);
   s.reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   beast::error_code ec;
   auto address = asio::ip::make_address(s.config.host, ec);

@@ -334,7 +334,7 @@ class SqliteScoreStore : public ScoreStore {
 
   int PoolInUse() const override { return readersInUse_.load() + writesInFlight_.load(); }
   // Writers mostly wait for the group commit; more of them make larger groups.
-  int WriteConcurrency() const override { return 64; }
+  int WriteConcurrency() const override { return 16; }
 
  private:
   struct Waiting {
