@@ -9,6 +9,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text_mesh.h"
 
 namespace squall {
@@ -71,7 +72,30 @@ void LabelLayout::DeclareFields(Fields<LabelLayout>& f) {
   f.Setting("fontPixels", &LabelLayout::fontPixels)
       .Setting("edgeMargin", &LabelLayout::edgeMargin)
       .Setting("topMargin", &LabelLayout::topMargin)
-      .Setting("playerScale", &LabelLayout::playerScale);
+      .Setting("playerScale", &LabelLayout::playerScale)
+      .Setting("keepClearOf", &LabelLayout::keepClearOf)
+      .Setting("funnelHeight", &LabelLayout::funnelHeight);
+}
+
+float LabelLayout::FunnelTop(const Camera& camera, const PlayerNameDraw& follow) const {
+  if (!follow.target) return -1e9f;
+  const Transform& tornado = *follow.target;
+  const glm::vec3 top =
+      tornado.position() + glm::vec3(0.0f, funnelHeight * tornado.localScale().y, 0.0f);
+  const glm::vec3 s = camera.WorldToScreenPoint(top);
+  return s.z > 0.0f ? s.y : -1e9f;
+}
+
+float LabelLayout::TopMargin(float top, float screenHeight) const {
+  for (const Ref<RectTransform>& ref : keepClearOf) {
+    const RectTransform* rect = ref.get();
+    if (rect == nullptr || !rect->gameObject()->activeInHierarchy()) continue;
+    const auto corners = rect->GetScreenCorners();
+    float lowest = corners[0].y;
+    for (const glm::vec2& c : corners) lowest = std::min(lowest, c.y);
+    top = std::max(top, screenHeight - lowest);
+  }
+  return top;
 }
 
 void LabelLayout::Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top) {
@@ -101,6 +125,7 @@ void LabelLayout::Update() {
   if (camera == nullptr) return;
   const glm::vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   const float k = std::min(screen.x, screen.y) / kReferenceSide;
+  const float top = TopMargin(topMargin * k, screen.y);
   boxes_.clear();
   anchors_.clear();
   labels_.clear();
@@ -117,11 +142,15 @@ void LabelLayout::Update() {
     const float px = label->pixelSize;
     labels_.push_back(label);
     anchors_.emplace_back(s.x, s.y);
-    boxes_.push_back({{s.x, s.y},
+    // Lifted over its funnel, but never off the top: a label that would leave the screen that
+    // way stays under the HUD row.
+    const float ceiling = screen.y - top - px * kLineHeight * 0.5f;
+    const float y = std::max(s.y, std::min(FunnelTop(*camera, *follow) + px * 0.5f, ceiling));
+    boxes_.push_back({{s.x, y},
                       {static_cast<float>(Utf8Length(label->text)) * px * kGlyphWidth + px * 0.4f,
                        px * kLineHeight}});
   }
-  Spread(boxes_, screen, edgeMargin * k, topMargin * k);
+  Spread(boxes_, screen, edgeMargin * k, top);
   for (size_t i = 0; i < labels_.size(); ++i) {
     labels_[i]->screenOffset = boxes_[i].centre - anchors_[i];
   }

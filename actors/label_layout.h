@@ -10,6 +10,9 @@
 
 namespace squall {
 
+class Camera;
+class PlayerNameDraw;
+class RectTransform;
 class TextMesh;
 
 // Keeps the tornadoes' name labels readable: every label that follows a tornado keeps one
@@ -26,6 +29,12 @@ class LabelLayout : public Component {
   // Pixels kept free at the screen's sides and at its top (where the HUD sits), at 720.
   float edgeMargin = 8.0f;
   float topMargin = 110.0f;
+  // How high a tornado's funnel stands at scale 1, in world units: a label is drawn no lower
+  // than its tornado's funnel top, so a grown tornado never swallows its own name.
+  float funnelHeight = 9.0f;
+  // Texts of the interface the labels keep below while they are shown (the death panel's
+  // caption): a label never covers them.
+  std::vector<Ref<RectTransform>> keepClearOf;
 
   void Update() override;
 
@@ -38,8 +47,14 @@ class LabelLayout : public Component {
   // `screen`-sized screen wholly inside it less the margins. Order-stable: a tie keeps the box
   // listed first above.
   static void Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top);
+  // The pixels kept free at the top: `top`, or down to below the lowest shown text of
+  // keepClearOf.
+  float TopMargin(float top, float screenHeight) const;
 
  private:
+  // The screen height of the top of the funnel of the label's tornado (very low when unknown).
+  float FunnelTop(const Camera& camera, const PlayerNameDraw& follow) const;
+
   std::vector<Box> boxes_;
   std::vector<glm::vec2> anchors_;
   std::vector<TextMesh*> labels_;

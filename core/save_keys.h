@@ -37,11 +37,15 @@ struct SaveKeys {
   // (colour 12: "12"), an integer that reads 0 until written; kColorUnlocked means unlocked.
   static std::string colorUnlockedName(int index) { return std::to_string(index); }
   static constexpr int32_t kColorUnlocked = 1;
+  // The settings panel's two switches: 1 on, 0 off.
+  static constexpr SaveKey<int32_t> soundOn{"SoundOn", 1};
+  static constexpr SaveKey<int32_t> musicOn{"MusicOn", 1};
 
   // The names of every row, for tools and checks that walk the whole table.
   static constexpr std::string_view names[] = {
-      playerName.name, playerLevel.name,  levelBoosts.name, gameCount.name,   boostedStart.name,
-      tornadoRed.name, tornadoGreen.name, tornadoBlue.name, gamesTarget.name,
+      playerName.name,   playerLevel.name, levelBoosts.name,  gameCount.name,
+      boostedStart.name, tornadoRed.name,  tornadoGreen.name, tornadoBlue.name,
+      gamesTarget.name,  soundOn.name,     musicOn.name,
   };
 };
 

@@ -1,9 +1,24 @@
 #include "core/sound_settings.h"
 
+#include "core/save_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/prefs/preferences.h"
 
 namespace squall {
+
+namespace {
+
+// Read before the first scene, so before any SaveManager supplies a project prefix: the two
+// switches are stored under their bare names.
+bool Get(const SaveKey<int32_t>& key) {
+  return Preferences::Current().GetInt(key.name, key.fallback) != 0;
+}
+
+void Put(const SaveKey<int32_t>& key, bool on) {
+  Preferences::Current().SetInt(key.name, on ? 1 : 0);
+}
+
+}  // namespace
 
 void SoundSettings::Load() {
   Audio::SetSoundOn(SoundOn());
@@ -11,19 +26,19 @@ void SoundSettings::Load() {
 }
 
 bool SoundSettings::SoundOn() {
-  return Preferences::Current().GetInt(kSoundKey, 1) != 0;
+  return Get(SaveKeys::soundOn);
 }
 bool SoundSettings::MusicOn() {
-  return Preferences::Current().GetInt(kMusicKey, 1) != 0;
+  return Get(SaveKeys::musicOn);
 }
 
 void SoundSettings::SetSoundOn(bool on) {
-  Preferences::Current().SetInt(kSoundKey, on ? 1 : 0);
+  Put(SaveKeys::soundOn, on);
   Audio::SetSoundOn(on);
 }
 
 void SoundSettings::SetMusicOn(bool on) {
-  Preferences::Current().SetInt(kMusicKey, on ? 1 : 0);
+  Put(SaveKeys::musicOn, on);
   Audio::SetMusicOn(on);
 }
 

@@ -2,14 +2,12 @@
 
 namespace squall {
 
-// The player's two sound switches, saved in the store as integers (1 on, 0 off; on when the
-// key is missing) and applied to the audio output. The menu's settings panel changes them
-// through SetSoundOn / SetMusicOn; the game applies the saved ones at start with Load.
+// The player's two sound switches, saved in the store (keys SaveKeys::soundOn / musicOn: 1 on,
+// 0 off, on when never written) and applied to the audio output at once. The menu's settings
+// panel changes them through SetSoundOn / SetMusicOn; the game applies the saved ones at start
+// with Load.
 class SoundSettings {
  public:
-  static constexpr const char* kSoundKey = "SoundOn";
-  static constexpr const char* kMusicKey = "MusicOn";
-
   static void Load();
   static bool SoundOn();
   static bool MusicOn();

@@ -6,6 +6,7 @@
 #include "frontend/localizations.h"
 #include "frontend/menu_manager.h"
 #include "frontend/shop_panel.h"
+#include "frontend/sound_switches.h"
 #include "frontend/start_menu.h"
 #include "frontend/utilitie_restart.h"
 #include "platform/data/fields.h"
@@ -21,6 +22,7 @@ void RegisterFrontendComponents() {
   RegisterComponent<MenuManager>("MenuManager");
   RegisterComponent<ShopPanel>("ShopPanel");
   RegisterComponent<ChooseLevelPanel>("ChooseLevelPanel");
+  RegisterComponent<SoundSwitches>("SoundSwitches");
 }
 
 }  // namespace squall

@@ -67,14 +67,36 @@ def backdrop():
 
 # --- Menu ----------------------------------------------------------------------------------
 
-def settings_panel():
-    return modal("SettingsPanel", (600, 420), [
-        label("Title", "НАСТРОЙКИ", "SETTINGS", at((0.5, 1), (0, -60), (560, 80)), "heading"),
-        button("PrivacyPolicyButton", "ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ", "PRIVACY POLICY",
-               at((0.5, 0.5), (0, 10), (520, TOUCH)), "nav", "caption"),
-        button("CloseButton", "ЗАКРЫТЬ", "CLOSE", at((0.5, 0), (0, 40), (520, TOUCH), (0.5, 0)),
-               "back"),
+def switch_row(name, ru, en, place):
+    """A switch of the settings panel: its name on the left, an ON or an OFF mark on the right
+    (SoundSwitches shows the one that is saved)."""
+    def mark(mark_name, ru_state, en_state, color, active):
+        return node(mark_name, at((1, 0.5), (-12, 0), (150, 72), (1, 0.5)), [image(color)],
+                    [label("Label", ru_state, en_state, fill(4), "caption")], active=active)
+
+    return node(name, place, [image("nav", raycast=True), {"type": "Button"}], [
+        label("Label", ru, en, ((0, 0), (1, 1), (0, 0.5), (28, 0), (-200, 0)), "body", "text", 3),
+        mark("On", "ВКЛ", "ON", "play", True),
+        mark("Off", "ВЫКЛ", "OFF", "track", False),
     ])
+
+
+def settings_panel():
+    card = "Canvas/SettingsPanel/Card"
+    switches = {"type": "SoundSwitches",
+                "soundButton": f"{card}/SoundButton", "soundOnMark": f"{card}/SoundButton/On",
+                "soundOffMark": f"{card}/SoundButton/Off",
+                "musicButton": f"{card}/MusicButton", "musicOnMark": f"{card}/MusicButton/On",
+                "musicOffMark": f"{card}/MusicButton/Off"}
+    return modal("SettingsPanel", (600, 560), [
+        label("Title", "НАСТРОЙКИ", "SETTINGS", at((0.5, 1), (0, -14), (560, 80)), "heading"),
+        switch_row("SoundButton", "ЗВУКИ", "SOUND", at((0.5, 1), (0, -104), (520, TOUCH), (0.5, 1))),
+        switch_row("MusicButton", "МУЗЫКА", "MUSIC", at((0.5, 1), (0, -212), (520, TOUCH), (0.5, 1))),
+        button("PrivacyPolicyButton", "ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ", "PRIVACY POLICY",
+               at((0.5, 1), (0, -320), (520, TOUCH), (0.5, 1)), "nav", "caption"),
+        button("CloseButton", "ЗАКРЫТЬ", "CLOSE", at((0.5, 0), (0, 24), (520, TOUCH), (0.5, 0)),
+               "back"),
+    ], extra=[switches])
 
 
 def dev_panel():

@@ -93,11 +93,12 @@ HARBOUR = {
 LOCATIONS = [TOWN, FARM, HARBOUR]
 
 # Shared balance of the three locations (Arena keeps its own, smaller test tuning).
-BALANCE = {"score_coef": 1.6, "growth": (1.14, 1.14, 1.14, 1.16, 1.16, 1.18, 1.18),
+BALANCE = {"score_coef": 2.0, "growth": (1.14, 1.14, 1.14, 1.16, 1.16, 1.18, 1.18),
            "timer": (2, 0),
            "bot": {"NavMeshAgent": {"speed": 6.0},
-                   "EnemyTornadoController": {"timeToRessurect": 6}},
-           "player": {"PlayerMove": {"speed": 7.5}}}
+                   "EnemyTornadoController": {"timeToRessurect": 4, "detectDistance": 24}},
+           "player": {"PlayerMove": {"speed": 6.5}, "PlayerController": {"needScore": 12}},
+           "bot_speeds": (5.6, 6.0, 6.4, 6.8, 7.2, 7.6, 8.0, 8.4)}
 
 
 def prefab_levels():
@@ -287,7 +288,8 @@ def location_scene(loc):
     head, actors, tail = kit.match_objects(
         loc["board"], loc["spawns"], player_at=loc["spawns"][0], far_clip=500,
         timer=BALANCE["timer"], score_coef=BALANCE["score_coef"], growth=BALANCE["growth"],
-        bot_set=BALANCE["bot"], player_set=BALANCE["player"], music=loc["board"])
+        bot_set=BALANCE["bot"], player_set=BALANCE["player"], bot_speeds=BALANCE["bot_speeds"],
+        music=loc["board"])
     for o in head:
         if o["name"] == "Main Camera":
             o["components"][1].update(camera_bounds(loc))

@@ -4,8 +4,17 @@ tornado and prop prefabs, and the objects every match scene holds. The location 
 import json
 import os
 
+from scene_ui import PALETTE, TYPE, tone
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "scenes")
 BOT_COUNT = 8
+# The tornado funnel's height at scale 1; the name labels are drawn above it.
+FUNNEL_HEIGHT = 12
+
+# The match canvas is laid out at 1920 x 1080, half again the menu's 1280 x 720: the same type
+# scale, in its units.
+HUD_TYPE = {name: round(size * 1.5) for name, size in TYPE.items()}
+P = PALETTE
 
 HUD_PREFAB = "prefabs/hud_canvas.json"
 HUD_PANELS = {  # prefab file -> the child of the canvas it becomes
@@ -30,13 +39,13 @@ def ui(name, anchor_min, anchor_max, pivot, pos, size, components=(), children=(
     return obj
 
 
-def image(sprite="rounded", color=(0, 0, 0, 0.45), raycast=False, **extra):
+def image(sprite="rounded", color=P["chip"], raycast=False, **extra):
     c = {"type": "Image", "sprite": sprite, "color": list(color), "raycastTarget": raycast}
     c.update(extra)
     return c
 
 
-def text(value, size=48, color=(1, 1, 1, 1), align=4):
+def text(value, size=HUD_TYPE["body"], color=P["text"], align=4):
     return {"type": "Text", "text": value, "fontSize": size, "color": list(color),
             "alignment": align, "raycastTarget": False}
 
@@ -45,14 +54,15 @@ def loc(ru, en):
     return {"type": "Localizations", "typeContent": 0, "rusText": ru, "engText": en}
 
 
-def label(name, ru, en, size=44, pos=(0, 0), wh=(400, 80), amin=(0.5, 0.5), amax=(0.5, 0.5),
-          align=4, color=(1, 1, 1, 1)):
+def label(name, ru, en, size=HUD_TYPE["caption"], pos=(0, 0), wh=(400, 80), amin=(0.5, 0.5),
+          amax=(0.5, 0.5), align=4, color=P["text"]):
     return ui(name, amin, amax, (0.5, 0.5), pos, wh, [text(en, size, color, align), loc(ru, en)])
 
 
-def button(name, ru, en, pos, wh, amin, amax, color, pivot=(0.5, 0.5), size=44, active=True):
+def button(name, ru, en, pos, wh, amin, amax, color, pivot=(0.5, 0.5), size=HUD_TYPE["caption"],
+           active=True):
     return ui(name, amin, amax, pivot, pos, wh,
-              [image("rounded", color, True), {"type": "Button"}],
+              [image("rounded", P.get(color, color), True), {"type": "Button"}],
               [label("Label", ru, en, size, wh=wh, amin=(0, 0), amax=(1, 1))], active)
 
 
@@ -67,25 +77,25 @@ def lose_circle():
               [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
                 "adsTime": 5, "timeToAdsRestart": 5}],
               [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
-                  [image("circle", (0, 0, 0, 0.45))],
+                  [image("circle", P["chip"])],
                   [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
-                      [image("circle", (1, 0.85, 0.3, 0.95), fillMethod=3, fillOrigin=2)]),
+                      [image("circle", tone("gold", 0.95), fillMethod=3, fillOrigin=2)]),
                    ui("Hole", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150),
                       [image("circle", (0.35, 0.05, 0.05, 0.9))])]),
                button("AdsButton", "▶ ВЕРНУТЬСЯ СРАЗУ", "▶ BACK NOW", (0, 0), (440, 120),
-                      (0.5, 0), (0.5, 0), (0.98, 0.7, 0.18, 0.97), pivot=(0.5, 0), size=40)])
+                      (0.5, 0), (0.5, 0), "reward", pivot=(0.5, 0))])
 
 
 def death_panel():
-    return stretch("DeathPanel", [image("white", (0.6, 0.05, 0.05, 0.25)),
+    return stretch("DeathPanel", [image("white", P["blood"]),
                                   {"type": "LoseCircleStarter", "circle": "./LoseCircle"}],
                    # High up, clear of the countdown that stands over the tornado mid-screen.
-                   [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", 72, (0, -230),
-                          (1400, 110), amin=(0.5, 1), amax=(0.5, 1), color=(1, 0.92, 0.85, 1)),
+                   [label("Caption", "ВАС ПОГЛОТИЛИ!", "YOU WERE SWALLOWED!", HUD_TYPE["heading"],
+                          (0, -230), (1400, 110), amin=(0.5, 1), amax=(0.5, 1)),
                     ui("Killer", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -320), (1400, 70),
-                       [text("", 46, (1, 0.55, 0.45, 1))]),
+                       [text("", HUD_TYPE["body"], P["danger"])]),
                     label("Hint", "Возвращение через несколько секунд",
-                          "Back in a few seconds", 40, (0, 200), (1400, 60), amin=(0.5, 0),
+                          "Back in a few seconds", HUD_TYPE["caption"], (0, 200), (1400, 60), amin=(0.5, 0),
                           amax=(0.5, 0)),
                     lose_circle()], active=False)
 
@@ -96,26 +106,26 @@ def complite_panel():
         rows.append(ui(f"Row{i}", (0, 1), (1, 1), (0.5, 1), (0, -i * 54), (0, 50),
                        [image("rounded", (1, 1, 1, 0.12 if i % 2 else 0.2))],
                        [ui("Place", (0, 0), (0, 1), (0, 0.5), (16, 0), (60, 0),
-                           [text(str(i + 1), 36, (1, 0.85, 0.3, 1), 3)]),
+                           [text(str(i + 1), HUD_TYPE["caption"], P["gold"], 3)]),
                         ui("PlayerName", (0, 0), (1, 1), (0, 0.5), (90, 0), (-260, 0),
-                           [text("—", 36, (1, 1, 1, 1), 3)]),
+                           [text("—", HUD_TYPE["caption"], P["text"], 3)]),
                         ui("Lvl", (1, 0), (1, 1), (1, 0.5), (-20, 0), (160, 0),
-                           [text("0", 36, (1, 1, 1, 1), 5)])]))
+                           [text("0", HUD_TYPE["caption"], P["text"], 5)])]))
     return ui("ComplitePanel", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 860),
-              [image("rounded", (0.08, 0.1, 0.16, 0.92)),
+              [image("rounded", P["panel"]),
                {"type": "ComplitePanel", "continueButton": "./ContinueButton",
                 "parentPlayerStats": "./Table", "connecting": "../Connecting",
                 "placeText": "./Place"}],
-              [label("Title", "МАТЧ ОКОНЧЕН", "MATCH OVER", 60, (0, 375), (860, 80)),
+              [label("Title", "МАТЧ ОКОНЧЕН", "MATCH OVER", HUD_TYPE["heading"], (0, 375), (860, 80)),
                ui("Place", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 305), (860, 64),
-                  [text("", 50, (1, 0.85, 0.3, 1))]),
-               label("Hint", "Поглощено предметов", "Props absorbed", 32, (0, 252), (860, 44),
-                     color=(0.75, 0.8, 0.9, 1)),
+                  [text("", HUD_TYPE["body"], P["gold"])]),
+               label("Hint", "Поглощено предметов", "Props absorbed", HUD_TYPE["caption"], (0, 252),
+                     (860, 44), color=P["muted"]),
                ui("Table", (0, 1), (1, 1), (0.5, 1), (0, -205), (-60, 490), [], rows),
                button("ContinueButton", "ЕЩЁ РАЗ", "PLAY AGAIN", (210, 36), (380, 96),
-                      (0.5, 0), (0.5, 0), (0.25, 0.75, 0.35, 0.95), pivot=(0.5, 0)),
+                      (0.5, 0), (0.5, 0), "play", pivot=(0.5, 0)),
                button("GlobalButton", "МИРОВОЙ ТОП", "WORLD TOP", (-210, 36), (380, 96),
-                      (0.5, 0), (0.5, 0), (0.2, 0.5, 0.95, 0.95), pivot=(0.5, 0))],
+                      (0.5, 0), (0.5, 0), "nav", pivot=(0.5, 0))],
               active=False)
 
 
@@ -127,38 +137,38 @@ def global_board():
                               {"type": "RowControl", "_index": i, "_namePlayer": "./Name",
                                "_scorePlayer": "./Score"}],
                              [ui("Place", (0, 0), (0, 1), (0, 0.5), (16, 0), (60, 0),
-                                 [text(str(i + 1), 34, (1, 0.85, 0.3, 1), 3)]),
+                                 [text(str(i + 1), HUD_TYPE["caption"], P["gold"], 3)]),
                               ui("Name", (0, 0), (1, 1), (0, 0.5), (90, 0), (-280, 0),
-                                 [text("", 34, (1, 1, 1, 1), 3)]),
+                                 [text("", HUD_TYPE["caption"], P["text"], 3)]),
                               ui("Score", (1, 0), (1, 1), (1, 0.5), (-20, 0), (180, 0),
-                                 [text("", 34, (1, 1, 1, 1), 5)])]))
+                                 [text("", HUD_TYPE["caption"], P["text"], 5)])]))
     return ui("GlobalBoard", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 820),
-              [image("rounded", (0.08, 0.1, 0.16, 0.94)),
+              [image("rounded", P["panel"]),
                {"type": "BoardStatus", "statusText": "./Status", "retryButton": "./RetryButton",
                 "rows": "./Rows"}],
-              [label("Title", "МИРОВОЙ ТОП", "WORLD TOP", 64, (0, 350), (860, 90)),
+              [label("Title", "МИРОВОЙ ТОП", "WORLD TOP", HUD_TYPE["heading"], (0, 350), (860, 90)),
                ui("Rows", (0, 1), (1, 1), (0.5, 1), (0, -140), (-60, 560), [], board_rows),
                ui("Status", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 60), (860, 70),
-                  [text("", 44, (0.85, 0.88, 0.95, 1))]),
+                  [text("", HUD_TYPE["caption"], P["muted"])]),
                button("RetryButton", "ПОВТОРИТЬ", "TRY AGAIN", (0, -50), (380, 96), (0.5, 0.5),
-                      (0.5, 0.5), (0.25, 0.75, 0.35, 0.95), active=False),
+                      (0.5, 0.5), "play", active=False),
                button("CloseButton", "НАЗАД", "BACK", (0, 36), (380, 96), (0.5, 0), (0.5, 0),
-                      (0.85, 0.35, 0.3, 0.95), pivot=(0.5, 0))], active=False)
+                      "back", pivot=(0.5, 0))], active=False)
 
 
 def connecting():
     return stretch("Connecting",
-                   [image("white", (0.06, 0.08, 0.14, 1), True),
+                   [image("white", P["bg"], True),
                     {"type": "ConnectingServer", "bar": "./Bar/Fill", "procent": "./Percent",
                      "connectingTime": 2.0}],
-                   [label("Caption", "ПОДКЛЮЧЕНИЕ К СЕРВЕРУ…", "CONNECTING TO SERVER…", 56,
+                   [label("Caption", "ПОДКЛЮЧЕНИЕ К СЕРВЕРУ…", "CONNECTING TO SERVER…", HUD_TYPE["heading"],
                           (0, 90), (1400, 90)),
                     ui("Bar", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 40),
-                       [image("rounded", (1, 1, 1, 0.15))],
+                       [image("rounded", P["track"])],
                        [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
-                           [image("rounded", (0.3, 0.8, 0.4, 1), fillMethod=1, fillAmount=0)])]),
+                           [image("rounded", P["play"], fillMethod=1, fillAmount=0)])]),
                     ui("Percent", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -70), (400, 70),
-                       [text("0%", 48)])], active=False)
+                       [text("0%", HUD_TYPE["heading"])])], active=False)
 
 
 def hud_canvas():
@@ -172,9 +182,9 @@ def hud_canvas():
     panels = [{"prefab": path, "name": name} for path, name in HUD_PANELS.items()]
     for i in range(BOT_COUNT):
         indicators.append(ui(f"OffScreenLvl{i}", (0, 0), (0, 0), (0.5, 0.5), (-200, -200), (80, 50),
-                             [dict(text("", 34, (1, 1, 1, 1)), enabled=False)]))
+                             [dict(text("", HUD_TYPE["caption"]), enabled=False)]))
     floaters = [ui(f"Float{i}", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (300, 70),
-                   [dict(text("", 46, (1, 0.85, 0.3, 1)), enabled=False)]) for i in range(8)]
+                   [dict(text("", HUD_TYPE["body"], P["gold"]), enabled=False)]) for i in range(8)]
     return {
         "name": "Canvas",
         # Matching partly on height keeps portrait texts at least 16 pixels at 720 wide.
@@ -191,39 +201,40 @@ def hud_canvas():
             # Feedback over the world and under the panels.
             stretch("Flash", [image("white", (1, 1, 1, 0)), {"type": "ScreenFlash"}]),
             ui("Burst", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (100, 100),
-               [dict(image("ring", (1, 0.85, 0.3, 0.9)), enabled=False), {"type": "RingBurst"}]),
+               [dict(image("ring", tone("gold", 0.9)), enabled=False), {"type": "RingBurst"}]),
             stretch("Floaters", [{"type": "FloatingScore"}], floaters),
             # Under the HUD's top row, above the tornado.
             ui("LevelPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -175), (1200, 110),
-               [dict(text("", 84, (1, 0.85, 0.3, 1)), enabled=False), {"type": "PopupText"}]),
-            ui("KillPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -265), (1200, 80),
-               [dict(text("", 54, (0.45, 1, 0.5, 1)), enabled=False), {"type": "PopupText"}]),
+               [dict(text("", HUD_TYPE["title"], P["gold"]), enabled=False), {"type": "PopupText"}]),
+            # Low on the screen: the player's label stands over the tornado in the middle.
+            ui("KillPopup", (0.5, 0), (0.5, 0), (0.5, 0.5), (0, 250), (1200, 80),
+               [dict(text("", HUD_TYPE["body"], P["good"]), enabled=False), {"type": "PopupText"}]),
             ui("TimerPanel", (0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (260, 96),
                [image()], [ui("Timer", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
-                               [text("02:00", 64)])]),
+                               [text("02:00", HUD_TYPE["heading"])])]),
             # The level beside a bar that fills toward the next one, the numbers on the bar.
             ui("ScorePanel", (0, 1), (0, 1), (0, 1), (24, -24), (420, 96),
                [image(), {"type": "ScoreBar", "fill": "./Bar/Fill", "levelText": "./Level"}],
                [ui("Level", (0, 0), (0, 1), (0, 0.5), (14, 0), (120, 0),
-                   [text("LV 1", 40, (1, 0.85, 0.3, 1), 3)]),
+                   [text("LV 1", HUD_TYPE["caption"], P["gold"], 3)]),
                 ui("Bar", (0, 0.5), (1, 0.5), (0, 0.5), (134, 0), (-150, 56),
-                   [image("rounded", (1, 1, 1, 0.18))],
+                   [image("rounded", P["track"])],
                    [ui("Fill", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
-                       [image("rounded", (1, 0.72, 0.2, 0.95), fillMethod=1, fillAmount=0)])]),
+                       [image("rounded", P["reward"], fillMethod=1, fillAmount=0)])]),
                 ui("Score", (0, 0.5), (1, 0.5), (0, 0.5), (134, 0), (-150, 56),
-                   [text("0/30", 36)])]),
+                   [text("0/30", HUD_TYPE["caption"])])]),
             ui("DieCountPanel", (1, 1), (1, 1), (1, 1), (-24, -24), (380, 96), [image()],
                [ui("DieCount", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
-                   [text("", 44)])]),
+                   [text("", HUD_TYPE["caption"])])]),
             button("MenuButton", "МЕНЮ", "MENU", (24, -136), (200, 80), (0, 1), (0, 1),
-                   (0.2, 0.5, 0.95, 0.9), pivot=(0, 1), size=36),
+                   "nav", pivot=(0, 1)),
             ui("LvlPlus", (1, 0), (1, 0), (1, 0), (-40, 40), (200, 200), [],
                [ui("LvlPlusButton", (0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0),
-                   [image("circle", (0.3, 0.8, 0.35, 0.95), True), {"type": "Button"}],
-                   [label("Label", "+УР", "+LVL", 48, (0, 14), (200, 70), amin=(0, 0.5),
+                   [image("circle", P["play"], True), {"type": "Button"}],
+                   [label("Label", "+УР", "+LVL", HUD_TYPE["body"], (0, 14), (200, 70), amin=(0, 0.5),
                           amax=(1, 0.5)),
                     ui("Count", (0, 0), (1, 0.5), (0.5, 0.5), (0, 0), (0, 0),
-                       [text("0", 40)])])]),
+                       [text("0", HUD_TYPE["caption"])])])]),
             *panels,
         ],
     }
@@ -261,16 +272,19 @@ def tornado_prefab(player):
     # a fast inner core, a dust ring on the ground and dark debris drawn in and up. The game
     # paints the first three in the tornado's colour; the debris keeps its own.
     lean = {"leanWith": "./Sway/Top", "leanAmount": 4}
+    # Tall against its width, so that from the steep match camera it still reads as a column
+    # that widens upward rather than as a round swirl: particles climb a 12-unit wall to a top
+    # under 3 units wide, stay small enough for the taper to show, and are darker low down.
     effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.3,
-                     "funnelTopRadius": 3.4, "shapeHeight": 8, "emissionRate": 210,
-                     "maxParticles": 660, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 2.8,
-                     "orbitalSpeedDeg": 300, "startSize": 0.42, "sizeEnd": 2.3,
-                     "alphaFadeIn": 0.12, "alphaFadeOut": 0.35, "spiralArms": 6,
-                     "shadeVariation": 0.2, "baseShade": 0.45, "startColor": [1, 0.5568, 0, 0.34],
+                     "funnelTopRadius": 2.9, "shapeHeight": FUNNEL_HEIGHT, "emissionRate": 230,
+                     "maxParticles": 720, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 4.0,
+                     "orbitalSpeedDeg": 300, "startSize": 0.4, "sizeEnd": 1.7,
+                     "alphaFadeIn": 0.1, "alphaFadeOut": 0.3, "spiralArms": 6,
+                     "shadeVariation": 0.2, "baseShade": 0.55, "startColor": [1, 0.5568, 0, 0.36],
                      "spinSpeedDeg": 40, **lean}
     effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.12,
-                     "funnelTopRadius": 1.5, "shapeHeight": 7, "emissionRate": 90,
-                     "maxParticles": 210, "startLifetime": 2.2, "startSpeed": 0, "riseSpeed": 3.4,
+                     "funnelTopRadius": 1.3, "shapeHeight": 10, "emissionRate": 90,
+                     "maxParticles": 210, "startLifetime": 2.2, "startSpeed": 0, "riseSpeed": 4.6,
                      "orbitalSpeedDeg": 420, "radialSpeed": -0.15, "startSize": 0.35,
                      "sizeEnd": 1.3, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3, "spiralArms": 3,
                      "shadeVariation": 0.2, "baseShade": 0.4, "startColor": [1, 0.5568, 0, 0.6],
@@ -324,21 +338,31 @@ def prop_prefab(model, lvl):
                                           {"type": "EnemyDestroyer", "lvl": float(lvl)}]}
 
 
+def merged_set(base, own):
+    """A prefab instance's settings: the location's shared ones per component, then its own."""
+    out = {k: dict(v) for k, v in (base or {}).items()}
+    for component, values in own.items():
+        out.setdefault(component, {}).update(values)
+    return out
+
+
 def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), far_clip=400,
                   timer=(2, 0), score_coef=2.0, growth=(1.2, 1.2, 1.2, 1.22, 1.22, 1.25, 1.25),
-                  bot_set=None, player_set=None, music="arena",
+                  bot_set=None, player_set=None, bot_speeds=None, music="arena",
                   outskirts_color=(0.82, 0.9, 0.78, 1), outskirts_scale=6):
     """Everything a match scene holds besides its world and its props: keeper, texts, camera,
     light, spawn points, the player, eight bots with labels and indicators, the match manager
-    (with the location's own leader board), the HUD and the sound with its music loop."""
+    (with the location's own leader board), the HUD and the sound with its music loop.
+    `bot_speeds`, one per bot, gives each bot its own base speed: a slow big bot is one a
+    smaller tornado can run from."""
     bots = []
     for i in range(BOT_COUNT):
         x, z = spawns[i % min(4, len(spawns))]
+        own = {"EnemyTornadoController": {"playerNameText": f"Labels/Bot {i + 1}"}}
+        if bot_speeds:
+            own["NavMeshAgent"] = {"speed": bot_speeds[i]}
         bots.append({"prefab": "prefabs/bot_tornado.json", "name": f"Bot {i + 1}",
-                     "position": [x, 0, z],
-                     "set": {"EnemyTornadoController": {"playerNameText": f"Labels/Bot {i + 1}",
-                                                        **(bot_set or {}).get("EnemyTornadoController", {})},
-                             **{k: v for k, v in (bot_set or {}).items() if k != "EnemyTornadoController"}},
+                     "position": [x, 0, z], "set": merged_set(bot_set, own),
                      "components": [{"type": "Indicator",
                                      "OnScreenSprite": f"Canvas/Indicators/OnScreen{i}",
                                      "OffScreenSprite": f"Canvas/Indicators/OffScreen{i}",
@@ -381,9 +405,11 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
             {"name": f"Spawn {i + 1}", "position": [x, 0.05, z]} for i, (x, z) in enumerate(spawns)]},
         {"prefab": "prefabs/player_tornado.json", "name": "Player",
          "position": [player_at[0], 0.05, player_at[1]],
-         "set": {"PlayerController": {"playerNameText": "Labels/Player"}, **(player_set or {})}},
+         "set": merged_set(player_set, {"PlayerController": {"playerNameText": "Labels/Player"}})},
         *bots,
-        {"name": "Labels", "children": labels, "components": [{"type": "LabelLayout"}]},
+        {"name": "Labels", "children": labels, "components": [
+            {"type": "LabelLayout", "funnelHeight": FUNNEL_HEIGHT + 0.5,
+             "keepClearOf": ["Canvas/DeathPanel/Caption", "Canvas/DeathPanel/Killer"]}]},
         {"name": "MatchLook", "components": [{"type": "RivalLook"}, {"type": "PropLook"}]},
         {"name": "MatchFeedback", "components": [{
             "type": "MatchFeedback", "levelPopup": "Canvas/LevelPopup", "killPopup": "Canvas/KillPopup",

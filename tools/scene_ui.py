@@ -15,7 +15,16 @@ PALETTE = {
     "muted": (0.75, 0.8, 0.9, 1),
     "gold": (1, 0.85, 0.3, 1),
     "dark": (0.1, 0.08, 0.05, 1),        # text on the reward colour
+    "chip": (0, 0, 0, 0.45),             # the HUD's read-outs over the world
+    "good": (0.45, 1, 0.5, 1),           # a kill
+    "danger": (1, 0.55, 0.45, 1),        # a death
+    "blood": (0.6, 0.05, 0.05, 0.25),    # the death panel's tint
 }
+
+
+def tone(name, alpha):
+    """A palette colour at another opacity."""
+    return PALETTE[name][:3] + (alpha,)
 
 # The type scale, in canvas units (a 1280 x 720 reference: one unit is a pixel at that size).
 TYPE = {"title": 64, "heading": 48, "body": 36, "caption": 28}

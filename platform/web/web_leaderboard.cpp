@@ -134,7 +134,10 @@ void WebLeaderboard::Handle(const DeliveryEvent& event) {
 
 std::string WebLeaderboard::RankText() const {
   if (rank_ <= 0) return {};
-  return "#" + GroupThousands(rank_) + " of " + GroupThousands(total_);
+  // Appended in place: GCC 12 at -O3 misreads "#" + temporary as an overlapping copy.
+  std::string text = "#";
+  text.append(GroupThousands(rank_)).append(" of ").append(GroupThousands(total_));
+  return text;
 }
 
 std::size_t WebLeaderboard::PendingCount() const {

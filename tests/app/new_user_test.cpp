@@ -200,8 +200,8 @@ struct Point {
   float x, y;
 };
 
-float CanvasScale(const json& report, int width, int height) {
-  const json& canvas = Fields(report, "Canvas", "Canvas");
+float CanvasScale(const json& report, const std::string& canvasPath, int width, int height) {
+  const json& canvas = Fields(report, canvasPath, "Canvas");
   const float refW = canvas["referenceResolution"][0], refH = canvas["referenceResolution"][1];
   const float match = canvas["matchWidthOrHeight"];
   return std::exp((1 - match) * std::log(width / refW) + match * std::log(height / refH));
@@ -209,7 +209,8 @@ float CanvasScale(const json& report, int width, int height) {
 
 Point Centre(const json& report, const std::string& path, int width, int height) {
   const json& r = Fields(report, path, "RectTransform");
-  const float scale = CanvasScale(report, width, height);
+  // The element's own canvas: the scene's, or the ad kit's panels over it.
+  const float scale = CanvasScale(report, path.substr(0, path.find('/')), width, height);
   const json& rect = r["rect"];
   return {
       r["position"][0].get<float>() + (rect[0].get<float>() + rect[2].get<float>() / 2) * scale,
@@ -244,11 +245,12 @@ TEST_F(NewUserRun, WindowedPointerScriptPlaysTheSamePath) {
     lines.emplace(frame + 1, "up" + at);
   };
   for (const Press& p : presses) press(p.frame, Centre(Read(p.report), p.path, kW, kH));
-  // The unlock video: OK on the confirmation, then the kit's close button once it has run out.
-  lines.emplace(80, "click AdsCanvas/AdsQuestionPanel/OK");
+  // The unlock video: OK on the confirmation, the kit's close button once it has run out, OK on
+  // the reward's panel once it has popped in (a panel takes no press while it pops).
+  press(80, Centre(Read("04-question.json"), "AdsCanvas/AdsQuestionPanel/OK", kW, kH));
   const AdRect close = AdLayout::CloseButton(kW, kH);
   press(520, {close.x + close.width / 2, close.y + close.height / 2});
-  lines.emplace(530, "click AdsCanvas/AdsFinishPanel/OkButton");
+  press(542, Centre(Read("05-unlocked.json"), "AdsCanvas/AdsFinishPanel/OkButton", kW, kH));
   press(580, Centre(Read("07-connecting.json"), "Canvas/ChooseLevel/Locations/Arena", kW, kH));
   lines.emplace(620, "report w-connecting.json");
   lines.emplace(720, "report w-match.json");

@@ -5,8 +5,10 @@
 
 #include "core/save_keys.h"
 #include "core/save_manager.h"
+#include "core/sound_settings.h"
 #include "frontend/start_menu.h"
 #include "game_scenes.h"
+#include "platform/audio/audio.h"
 #include "platform/device/url.h"
 #include "platform/input/input.h"
 #include "platform/prefs/preferences.h"
@@ -137,6 +139,57 @@ TEST(MenuTest, WebButtonsOpenTheirPagesAndStartGoesToTheShop) {
   ASSERT_EQ(s.Click("Canvas/SettingsPanel/Card/CloseButton"), "");
   ASSERT_EQ(s.Click("Canvas/Main/StartButton"), "");
   EXPECT_EQ(s.loads, std::vector<std::string>{"Shop"});
+}
+
+struct SwitchCase {
+  const char* button;
+  const SaveKey<int32_t>* key;
+  bool (*heard)();  // the audio output's switch
+};
+
+const SwitchCase kSwitches[] = {
+    {"Canvas/SettingsPanel/Card/SoundButton", &SaveKeys::soundOn, &Audio::SoundOn},
+    {"Canvas/SettingsPanel/Card/MusicButton", &SaveKeys::musicOn, &Audio::MusicOn},
+};
+
+// Each press flips its own switch only, saves it and reaches the audio at once; the marks follow.
+TEST(MenuTest, SoundSwitchesFlipSaveAndApplyAtOnce) {
+  for (const SwitchCase& c : kSwitches) {
+    SCOPED_TRACE(c.button);
+    MenuScene s;
+    ASSERT_EQ(s.Click("Canvas/Main/SettingsButton"), "");
+    const std::string button = c.button;
+    EXPECT_TRUE(s.Shown(button + "/On"));
+    EXPECT_FALSE(s.Shown(button + "/Off"));
+    for (const int want : {0, 1, 0}) {
+      ASSERT_EQ(s.Click(button), "");
+      EXPECT_EQ(Preferences::Current().GetInt(c.key->name, -1), want);
+      EXPECT_EQ(c.heard(), want == 1);
+      EXPECT_EQ(s.Shown(button + "/On"), want == 1);
+      EXPECT_EQ(s.Shown(button + "/Off"), want == 0);
+    }
+    const SwitchCase& other = &c == &kSwitches[0] ? kSwitches[1] : kSwitches[0];
+    EXPECT_TRUE(other.heard());
+    EXPECT_TRUE(s.Shown(std::string(other.button) + "/On"));
+    SoundSettings::SetSoundOn(true);
+    SoundSettings::SetMusicOn(true);
+  }
+}
+
+// A switch saved off on an earlier run shows off when the panel opens, and the game applies it
+// at start.
+TEST(MenuTest, SoundSwitchesShowWhatAnEarlierRunSaved) {
+  for (const SwitchCase& c : kSwitches) {
+    SCOPED_TRACE(c.button);
+    MenuScene s([&c] { Preferences::Current().SetInt(c.key->name, 0); });
+    SoundSettings::Load();
+    EXPECT_FALSE(c.heard());
+    ASSERT_EQ(s.Click("Canvas/Main/SettingsButton"), "");
+    EXPECT_FALSE(s.Shown(std::string(c.button) + "/On"));
+    EXPECT_TRUE(s.Shown(std::string(c.button) + "/Off"));
+    SoundSettings::SetSoundOn(true);
+    SoundSettings::SetMusicOn(true);
+  }
 }
 
 // A scene whose address is not a web page opens nothing.

@@ -81,6 +81,36 @@ TEST(MatchFeedbackTest, APayoutFloatsTheGain) {
   EXPECT_EQ(f.Floating(), "+6");
 }
 
+// Texts in the air never sit on each other: older ones are pushed up by at least a line, a
+// text already clear of the others stays where it is.
+TEST(MatchFeedbackTest, FloatingTextsInTheAirKeepALineApart) {
+  FloatingScore::Floater young, middle, old;
+  young.age = 0.1f;
+  middle.age = 0.5f;
+  old.age = 0.9f;
+  struct Case {
+    const char* name;
+    float youngY, middleY, oldY;  // where each would rise to on its own
+    float wantMiddle, wantOld;
+  };
+  const Case cases[] = {
+      {"one spot", 100, 100, 100, 140, 180},
+      {"nearly apart", 100, 120, 200, 140, 200},
+      {"already apart", 100, 160, 240, 160, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Listed out of age order, as the reused texts are.
+    std::vector<FloatingScore::Placed> placed = {
+        {&old, {0, c.oldY}}, {&young, {0, c.youngY}}, {&middle, {0, c.middleY}}};
+    FloatingScore::Stack(placed, 40.0f);
+    ASSERT_EQ(placed[0].floater, &young);
+    EXPECT_FLOAT_EQ(placed[0].at.y, c.youngY);
+    EXPECT_FLOAT_EQ(placed[1].at.y, c.wantMiddle);
+    EXPECT_FLOAT_EQ(placed[2].at.y, c.wantOld);
+  }
+}
+
 struct SwallowCase {
   const char* name;
   int playerLvl, rivalLvl;

@@ -9,6 +9,15 @@
 
 #include "actors/indicator_spread.h"
 #include "actors/label_layout.h"
+#include "actors/player_name_draw.h"
+#include "actors/view_components.h"
+#include "platform/device/screen.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text_mesh.h"
 
 namespace squall {
 namespace {
@@ -64,6 +73,73 @@ struct ArrowCase {
   const char* name;
   std::vector<glm::vec2> points;
 };
+
+// A 90° camera at the origin looking along +z on a 1280 x 640 screen: a point (x, y, 20) lands
+// at screen height (y / 20 + 1) / 2 × 640. One tornado 20 units ahead with its label 8 units up
+// (screen height 448), a 12-unit funnel at scale 1, and a caption band the labels keep under.
+struct LabelScene {
+  Engine engine;
+  GameObject* camera = GameObject::Create("Main Camera");
+  GameObject* tornado = GameObject::Create("Bot");
+  GameObject* label = GameObject::Create("Label");
+  GameObject* canvas = GameObject::Create("Canvas");
+  GameObject* caption = GameObject::Create("Caption");
+  LabelLayout* layout = nullptr;
+
+  LabelScene() {
+    Screen::SetSize(1280, 640);
+    RegisterViewComponents();
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>()->fieldOfView = 90.0f;
+    tornado->transform()->SetPosition({0, 0, 20});
+    label->transform()->SetPosition({0, 8, 20});
+    label->AddComponent<TextMesh>()->text = "Bot";
+    label->AddComponent<PlayerNameDraw>()->target = tornado->transform();
+    canvas->AddComponent<Canvas>()->referenceResolution = {1280, 640};  // one unit a pixel
+    caption->transform()->SetParent(canvas->transform(), false);
+    RectTransform* band = caption->AddComponent<RectTransform>();
+    band->anchorMin = band->anchorMax = band->pivot = {0.5f, 1.0f};
+    band->sizeDelta = {1280, 160};  // the top 160 pixels: down to screen height 480
+    caption->SetActive(false);
+    GameObject* o = GameObject::Create("Labels");
+    layout = o->AddComponent<LabelLayout>();
+    layout->funnelHeight = 12.0f;
+    layout->topMargin = 0.0f;
+    layout->keepClearOf = {band};
+  }
+  // Where the label's centre is drawn, in screen pixels from the bottom.
+  float DrawnY() {
+    layout->Update();
+    const TextMesh* text = label->GetComponent<TextMesh>();
+    return 448.0f + text->screenOffset.y;
+  }
+};
+
+// A grown tornado's label is drawn over its funnel, never off the screen's top, and below a
+// shown caption; a small one keeps its own place.
+TEST(LabelLayoutTest, ALabelClearsItsFunnelButNotTheTopOrAShownCaption) {
+  struct Case {
+    const char* name;
+    float scale;
+    bool captionShown;
+    float low, high;  // where the label's centre may be drawn
+  };
+  const Case cases[] = {
+      {"funnel top under the label", 0.5f, false, 447.9f, 448.1f},
+      {"funnel top over the label", 1.0f, false, 512.0f, 540.0f},
+      {"funnel past the screen's top", 3.0f, false, 600.0f, 640.0f},
+      {"a shown caption holds it under itself", 1.0f, true, 440.0f, 480.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LabelScene s;
+    s.tornado->transform()->SetLocalScale(glm::vec3(c.scale));
+    s.caption->SetActive(c.captionShown);
+    const float y = s.DrawnY();
+    EXPECT_GE(y, c.low);
+    EXPECT_LE(y, c.high);
+  }
+}
 
 TEST(IndicatorSpreadTest, ArrowsKeepAGapAlongTheEdge) {
   const IndicatorSpread::Frame frame{10, 160, 1270, 610};
