@@ -33,12 +33,12 @@ std::string GroupThousands(int64_t value) {
   // Through unsigned, so the most negative value has digits too.
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   std::string digits = std::to_string(magnitude);
-  std::string out;
+  std::string out = value < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
   }
-  return value < 0 ? "-" + out : out;
+  return out;
 }
 
 std::string PercentEncode(std::string_view text) {
