@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/strict_number.h"
 #include "server/board_json.h"
 #include "server/board_page.h"
 #include "server/board_query.h"
@@ -30,36 +31,33 @@ const std::string kBoardRule = "board name must be 1 to 64 characters of A-Z, a-
 const std::string kNameRule =
     "name must be a string of 1 to 24 printable characters after trimming spaces";
 
-// Splits "/a/b/c" into {"a", "b", "c"}; an empty segment ("//", a trailing "/") is kept, so it
-// never matches a placeholder.
-std::vector<std::string_view> Segments(std::string_view path) {
-  std::vector<std::string_view> out;
-  if (path.empty() || path.front() != '/') return out;
-  path.remove_prefix(1);
-  if (path.empty()) return out;
-  for (;;) {
-    auto slash = path.find('/');
-    out.push_back(path.substr(0, slash));
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return out;
+// Takes the next segment off a path that starts with '/'; an empty segment ("//", a trailing
+// "/") is a segment too, so it never matches a placeholder.
+std::string_view NextSegment(std::string_view& rest) {
+  rest.remove_prefix(1);
+  auto slash = rest.find('/');
+  std::string_view segment = rest.substr(0, slash);
+  rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+  return segment;
 }
 
-bool Matches(std::string_view pattern, std::string_view path, RouteParams& params) {
-  auto want = Segments(pattern);
-  auto got = Segments(path);
-  if (want.size() != got.size() || (pattern == "/") != (path == "/")) return false;
-  params.clear();
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    if (want[i].starts_with('{')) {
-      if (got[i].empty()) return false;
-      params.push_back(got[i]);
-    } else if (want[i] != got[i]) {
+// Walks pattern and path side by side, so a lookup allocates nothing unless it matches and
+// `params` is asked for.
+bool Matches(std::string_view pattern, std::string_view path, RouteParams* params) {
+  if (path.empty() || path.front() != '/') return false;
+  if ((pattern == "/") != (path == "/")) return false;
+  if (params) params->clear();
+  while (!pattern.empty() && !path.empty()) {
+    std::string_view want = NextSegment(pattern);
+    std::string_view got = NextSegment(path);
+    if (want.starts_with('{')) {
+      if (got.empty()) return false;
+      if (params) params->push_back(got);
+    } else if (want != got) {
       return false;
     }
   }
-  return true;
+  return pattern.empty() && path.empty();
 }
 
 // A count from the query: `fallback` when absent, nullopt when present but not in low..high.
@@ -67,7 +65,7 @@ std::optional<int> CountOf(std::string_view query, const char* key, int fallback
                            int high) {
   auto text = QueryValue(query, key);
   if (!text) return HasQueryKey(query, key) ? std::nullopt : std::optional<int>(fallback);
-  auto value = ParseNumber(*text, low, high);
+  auto value = ParseInteger(*text, low, high);
   if (!value) return std::nullopt;
   return static_cast<int>(*value);
 }
@@ -89,15 +87,8 @@ bool IsJsonMediaType(std::string_view type) {
 }
 
 std::optional<int32_t> AsScoreInt(const json& value) {
-  if (!value.is_number_integer()) return std::nullopt;
-  if (value.is_number_unsigned()) {
-    auto u = value.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
-    return static_cast<int32_t>(u);
-  }
-  auto i = value.get<int64_t>();
-  if (i < 0 || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int32_t>(i);
+  auto v = JsonInteger(value, 0, std::numeric_limits<int32_t>::max());
+  return v ? std::optional<int32_t>(static_cast<int32_t>(*v)) : std::nullopt;
 }
 
 json V1Entry(const ScoreRow& r) {
@@ -183,9 +174,8 @@ void BoardApi::AddRoute(Route route) {
 
 const BoardApi::Route* BoardApi::Find(const BoardRequest& request) const {
   std::string_view path = SplitTarget(request.target).path;
-  RouteParams ignored;
   for (const auto& route : routes_) {
-    if (route.method == request.method && Matches(route.pattern, path, ignored)) return &route;
+    if (route.method == request.method && Matches(route.pattern, path, nullptr)) return &route;
   }
   return nullptr;
 }
@@ -199,9 +189,8 @@ BoardReply BoardApi::Handle(const BoardRequest& request, const Route* route) {
   if (route == nullptr) route = Find(request);
   if (route == nullptr) {
     std::string allow;
-    RouteParams ignored;
     for (const auto& r : routes_) {
-      if (Matches(r.pattern, path, ignored) && allow.find(r.method) == std::string::npos) {
+      if (Matches(r.pattern, path, nullptr) && allow.find(r.method) == std::string::npos) {
         allow += (allow.empty() ? "" : ", ") + r.method;
       }
     }
@@ -223,7 +212,7 @@ BoardReply BoardApi::Handle(const BoardRequest& request, const Route* route) {
     }
   }
   RouteParams params;
-  Matches(route->pattern, path, params);
+  Matches(route->pattern, path, &params);
   // Every board in a path is checked here once, so no handler sees a bad one.
   if (route->pattern.find("{board}") != std::string::npos && !IsValidBoardName(params.at(0))) {
     return Error(400, kBoardRule);
@@ -349,28 +338,37 @@ bool BoardApi::Authorised(const BoardRequest& request, const std::string& player
 }
 
 BoardReply BoardApi::Record(const std::string& board, ScoreRow row, const std::string& key,
-                            bool& ok) {
+                            SubmitOutcome& outcome, bool& ok) {
   row.date = FormatIsoUtc(clock_());
   ScoreSubmission submission{board, std::move(row), key};
-  bool duplicate = false;
   std::string error;
-  ok = store_.Submit(submission, duplicate, error);
+  ranks_.Submitting();
+  ok = store_.Submit(submission, outcome, error);
   if (!ok) return StoreFailure(error);
-  if (!duplicate) cache_.Invalidate(board);
-  BoardReply reply;
-  reply.body = duplicate ? "duplicate" : "";
-  return reply;
+  if (!outcome.duplicate) {
+    cache_.Invalidate(board);
+    ranks_.Recorded(board, outcome);
+  }
+  return {};
 }
 
-std::optional<std::string> BoardApi::CachedTop(const std::string& key, const std::string& board,
-                                               int limit, bool v2, std::string& error) {
+ReplyCache::Body BoardApi::CachedTop(const std::string& key, const std::string& board, int limit,
+                                     bool v2, std::string& error) {
+  bool fresh = false;
+  ReplyCache::Body kept = cache_.Lookup(key, fresh);
+  if (kept && fresh) return kept;
+  // One thread rebuilds a reply after a write; reads meanwhile get the stale one (the rebuild
+  // takes a millisecond or two) instead of waiting, or, with none kept, wait and take the new one.
+  std::unique_lock building(rebuildMutex_, std::defer_lock);
+  if (kept && !building.try_lock()) return kept;
+  if (!kept) building.lock();
   if (auto hit = cache_.Get(key)) return hit;
   uint64_t generation = cache_.Generation(board);
   std::vector<ScoreRow> rows;
-  if (!store_.Page(board, limit, std::nullopt, rows, error)) return std::nullopt;
+  if (!store_.Page(board, limit, std::nullopt, rows, error)) return nullptr;
   json body{{"entries", Entries(rows, v2)}};
   if (v2) body["next"] = NextCursor(rows, limit);
-  std::string text = DumpJson(body);
+  auto text = std::make_shared<const std::string>(DumpJson(body));
   cache_.Put(key, board, generation, text);
   return text;
 }
@@ -382,7 +380,9 @@ BoardReply BoardApi::ListV1(std::string_view board, const BoardRequest& request)
   std::string b(board);
   auto body = CachedTop("v1|" + b + "|" + std::to_string(*limit), b, *limit, false, error);
   if (!body) return StoreFailure(error);
-  return {200, std::move(*body)};
+  BoardReply reply;
+  reply.sharedBody = std::move(body);
+  return reply;
 }
 
 BoardReply BoardApi::AddV1(std::string_view board, const BoardRequest& request) {
@@ -398,7 +398,8 @@ BoardReply BoardApi::AddV1(std::string_view board, const BoardRequest& request) 
   // Entries written without a player id are keyed by their exact name, as they always were.
   row.player = std::string(kLegacyPrefix) + row.name;
   bool ok = false;
-  BoardReply recorded = Record(std::string(board), std::move(row), {}, ok);
+  SubmitOutcome outcome;
+  BoardReply recorded = Record(std::string(board), std::move(row), {}, outcome, ok);
   if (!ok) return recorded;
   return ListV1(board, request);
 }
@@ -413,7 +414,9 @@ BoardReply BoardApi::ListV2(std::string_view board, const BoardRequest& request)
   if (!cursorText) {
     auto body = CachedTop("v2|" + b + "|" + std::to_string(*limit), b, *limit, true, error);
     if (!body) return StoreFailure(error);
-    return {200, std::move(*body)};
+    BoardReply reply;
+    reply.sharedBody = std::move(body);
+    return reply;
   }
   auto cursor = ParseCursor(*cursorText);
   if (!cursor) return Error(400, "cursor must be one given as \"next\" by an earlier page");
@@ -436,17 +439,21 @@ BoardReply BoardApi::AddV2(std::string_view board, const BoardRequest& request) 
   BoardReply refusal;
   if (!Authorised(request, row.player, refusal)) return refusal;
   std::string player = row.player;
+  std::string b(board);
   bool ok = false;
-  BoardReply recorded = Record(std::string(board), std::move(row), key, ok);
+  SubmitOutcome outcome;
+  BoardReply recorded = Record(b, std::move(row), key, outcome, ok);
   if (!ok) return recorded;
   PlayerStanding standing;
   std::vector<ScoreRow> top;
   std::string error;
-  if (!store_.Standing(std::string(board), player, 0, standing, error) ||
-      !store_.Page(std::string(board), *limit, std::nullopt, top, error)) {
-    return StoreFailure(error);
-  }
-  return Json(200, json{{"duplicate", recorded.body == "duplicate"},
+  // A fresh score's rank comes from memory; a replayed one is rare enough to ask the store.
+  bool known = outcome.duplicate
+                   ? store_.Standing(b, player, 0, standing, error)
+                   : ranks_.RankOf(b, outcome.after, standing.entry.rank, standing.total, error);
+  if (!outcome.duplicate) standing.entry.score = outcome.after.score;
+  if (!known || !store_.Page(b, *limit, std::nullopt, top, error)) return StoreFailure(error);
+  return Json(200, json{{"duplicate", outcome.duplicate},
                         {"player", player},
                         {"rank", standing.entry.rank},
                         {"total", standing.total},

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "server/board_config.h"
 #include "server/board_metrics.h"
+#include "server/board_ranks.h"
 #include "server/rate_limiter.h"
 #include "server/reply_cache.h"
 #include "server/score_store.h"
@@ -31,9 +34,13 @@ struct BoardRequest {
 struct BoardReply {
   int status = 200;
   std::string body;
+  // Instead of `body` when set: a body shared with the reply cache.
+  std::shared_ptr<const std::string> sharedBody;
   std::string contentType = "application/json";
   std::string allow;   // for 405: the methods the path accepts
   int retryAfter = 0;  // seconds, sent as Retry-After when above 0
+
+  std::string_view Body() const { return sharedBody ? std::string_view(*sharedBody) : body; }
 };
 
 // The path's {placeholders} in order, e.g. {"arena"} for /api/v2/boards/arena/scores.
@@ -91,10 +98,11 @@ class BoardApi {
   std::string ReadScore(const BoardRequest& request, std::string_view board, ScoreRow& row,
                         bool withPlayer);
   bool Authorised(const BoardRequest& request, const std::string& player, BoardReply& refusal);
-  BoardReply Record(const std::string& board, ScoreRow row, const std::string& key, bool& ok);
+  BoardReply Record(const std::string& board, ScoreRow row, const std::string& key,
+                    SubmitOutcome& outcome, bool& ok);
   BoardReply StoreFailure(const std::string& detail);
-  std::optional<std::string> CachedTop(const std::string& key, const std::string& board, int limit,
-                                       bool v2, std::string& error);
+  ReplyCache::Body CachedTop(const std::string& key, const std::string& board, int limit, bool v2,
+                             std::string& error);
   int32_t MaxScore(std::string_view board) const;
 
   ScoreStore& store_;
@@ -104,6 +112,8 @@ class BoardApi {
   Clock clock_;
   RateLimiter limiter_;
   ReplyCache cache_;
+  std::mutex rebuildMutex_;
+  BoardRanks ranks_{store_};
   GaugeSource gauges_;
   std::vector<std::function<std::string()>> moreMetrics_;
   std::vector<Route> routes_;

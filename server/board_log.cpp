@@ -9,8 +9,10 @@
 namespace squall {
 namespace {
 
-// Below the pipe's atomic-write size, so a write to a pipe that polled writable never blocks.
+// A pipe that polls writable has room for one write of its atomic size (4096 bytes here), so
+// writes no longer than that never block; a line is kept well below it.
 constexpr std::size_t kMaxLineBytes = 2048;
+constexpr std::size_t kMaxWriteBytes = 4096;
 constexpr int kPollSliceMs = 100;
 constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
 constexpr auto kFlushLimit = std::chrono::seconds(2);
@@ -32,15 +34,18 @@ BoardLog::~BoardLog() {
 
 void BoardLog::Write(std::string line) {
   if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
+  bool wasEmpty = false;
   {
     std::lock_guard lock(mutex_);
     if (lines_.size() >= capacity_) {
       ++dropped_;
       return;
     }
+    wasEmpty = lines_.empty();
     lines_.push_back(std::move(line));
   }
-  wake_.notify_one();
+  // The writer takes every waiting line at once, so only the first of a batch needs to wake it.
+  if (wasEmpty) wake_.notify_one();
 }
 
 void BoardLog::Flush() {
@@ -50,6 +55,8 @@ void BoardLog::Flush() {
 
 void BoardLog::Drain() {
   auto giveUpAt = std::chrono::steady_clock::time_point::max();
+  std::deque<std::string> batch;
+  std::string out;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !lines_.empty(); });
@@ -57,23 +64,34 @@ void BoardLog::Drain() {
       giveUpAt = std::chrono::steady_clock::now() + kShutdownGrace;
     }
     if (lines_.empty() || std::chrono::steady_clock::now() > giveUpAt) break;
-    std::string line = std::move(lines_.front());
-    lines_.pop_front();
+    batch.swap(lines_);
     writing_ = true;
     lock.unlock();
     if (sink_) {
-      sink_(line);
+      for (const auto& line : batch) sink_(line);
     } else {
-      while (!WriteToStderr(line) && std::chrono::steady_clock::now() < giveUpAt) {
-        lock.lock();
-        bool stop = stopping_;
-        lock.unlock();
-        if (stop && giveUpAt == std::chrono::steady_clock::time_point::max()) {
-          giveUpAt = std::chrono::steady_clock::now() + kShutdownGrace;
+      // A busy service writes its lines in few large writes rather than one per request.
+      while (!batch.empty()) {
+        out.clear();
+        while (!batch.empty() && out.size() + batch.front().size() < kMaxWriteBytes) {
+          out += batch.front();
+          out += '\n';
+          batch.pop_front();
         }
+        while (!WriteToStderr(out) && std::chrono::steady_clock::now() < giveUpAt) {
+          lock.lock();
+          bool stop = stopping_;
+          lock.unlock();
+          if (stop && giveUpAt == std::chrono::steady_clock::time_point::max()) {
+            giveUpAt = std::chrono::steady_clock::now() + kShutdownGrace;
+          }
+        }
+        if (std::chrono::steady_clock::now() >= giveUpAt) break;
       }
     }
     lock.lock();
+    dropped_ += batch.size();
+    batch.clear();
     writing_ = false;
     if (lines_.empty()) idle_.notify_all();
   }
@@ -83,14 +101,13 @@ void BoardLog::Drain() {
   idle_.notify_all();
 }
 
-// One poll slice: true once the line is out (or can never go out), false to try again.
-bool BoardLog::WriteToStderr(const std::string& line) {
+// One poll slice: true once the text is out (or can never go out), false to try again.
+bool BoardLog::WriteToStderr(const std::string& text) {
   pollfd p{STDERR_FILENO, POLLOUT, 0};
   int ready = poll(&p, 1, kPollSliceMs);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
   if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return true;
-  std::string out = line + '\n';
-  ssize_t n = ::write(STDERR_FILENO, out.data(), out.size());
+  ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
   (void)n;  // a failed log write has nowhere to be reported
   return true;
 }

@@ -36,7 +36,7 @@ class BoardLog {
 
  private:
   void Drain();
-  bool WriteToStderr(const std::string& line);
+  bool WriteToStderr(const std::string& text);
 
   Sink sink_;
   std::size_t capacity_;

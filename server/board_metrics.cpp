@@ -12,7 +12,10 @@ void BoardMetrics::CountRequest(std::string_view route, int status, std::chrono:
   ++latencyCount_;
   latencyNanos_ += static_cast<uint64_t>(took.count());
   std::lock_guard lock(mutex_);
-  ++requests_[{std::string(route), status}];
+  auto it = requests_.find(route);
+  if (it == requests_.end())
+    it = requests_.emplace(std::string(route), std::map<int, uint64_t>{}).first;
+  ++it->second[status];
 }
 
 std::string BoardMetrics::Render(const Gauges& gauges) const {
@@ -21,9 +24,11 @@ std::string BoardMetrics::Render(const Gauges& gauges) const {
          "# TYPE squall_board_requests_total counter\n";
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, count] : requests_) {
-      out << "squall_board_requests_total{route=\"" << key.first << "\",status=\"" << key.second
-          << "\"} " << count << "\n";
+    for (const auto& [route, statuses] : requests_) {
+      for (const auto& [status, count] : statuses) {
+        out << "squall_board_requests_total{route=\"" << route << "\",status=\"" << status << "\"} "
+            << count << "\n";
+      }
     }
   }
   out << "# HELP squall_board_request_seconds Time from a whole request to its reply.\n"

@@ -36,7 +36,7 @@ class BoardMetrics {
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::pair<std::string, int>, uint64_t> requests_;
+  std::map<std::string, std::map<int, uint64_t>, std::less<>> requests_;  // route, status
   std::array<std::atomic<uint64_t>, kBuckets.size() + 1> buckets_{};
   std::atomic<uint64_t> latencyCount_{0};
   std::atomic<uint64_t> latencyNanos_{0};

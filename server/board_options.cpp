@@ -2,25 +2,18 @@
 
 #include <arpa/inet.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/text/strict_number.h"
 #include "server/board_validation.h"
 
 namespace squall {
 namespace {
 
-// Parses a whole decimal integer in [low, high]; anything else (sign junk, trailing text,
-// overflow) is rejected rather than silently truncated.
 std::optional<long> ParseBounded(const std::string& text, long low, long high) {
-  long value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty() || value < low || value > high) {
-    return std::nullopt;
-  }
-  return value;
+  auto value = ParseInteger(text, low, high);
+  return value ? std::optional<long>(static_cast<long>(*value)) : std::nullopt;
 }
 
 std::optional<double> ParseRate(const std::string& text, double low, double high) {

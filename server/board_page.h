@@ -24,10 +24,4 @@ struct BoardPageView {
 // text (escaped).
 std::string RenderBoardPage(const BoardPageView& view);
 
-// `text` with & < > " ' replaced by entities.
-std::string EscapeHtml(std::string_view text);
-
-// 1234567 as "1,234,567".
-std::string GroupThousands(int64_t value);
-
 }  // namespace squall

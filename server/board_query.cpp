@@ -1,7 +1,8 @@
 #include "server/board_query.h"
 
-#include <charconv>
 #include <limits>
+
+#include "platform/text/strict_number.h"
 
 namespace squall {
 namespace {
@@ -65,16 +66,6 @@ bool HasQueryKey(std::string_view query, std::string_view key) {
   return false;
 }
 
-std::optional<long long> ParseNumber(std::string_view text, long long low, long long high) {
-  long long value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value < low ||
-      value > high) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::string FormatCursor(const BoardCursor& c) {
   return std::to_string(c.score) + "." + std::to_string(c.seq) + "." + std::to_string(c.rank);
 }
@@ -84,28 +75,11 @@ std::optional<BoardCursor> ParseCursor(std::string_view text) {
   auto second = first == std::string_view::npos ? first : text.find('.', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   constexpr long long kMax = std::numeric_limits<int64_t>::max();
-  auto score = ParseNumber(text.substr(0, first), 0, std::numeric_limits<int32_t>::max());
-  auto seq = ParseNumber(text.substr(first + 1, second - first - 1), 0, kMax);
-  auto rank = ParseNumber(text.substr(second + 1), 0, kMax);
+  auto score = ParseInteger(text.substr(0, first), 0, std::numeric_limits<int32_t>::max());
+  auto seq = ParseInteger(text.substr(first + 1, second - first - 1), 0, kMax);
+  auto rank = ParseInteger(text.substr(second + 1), 0, kMax);
   if (!score || !seq || !rank) return std::nullopt;
   return BoardCursor{static_cast<int32_t>(*score), *seq, *rank};
-}
-
-std::string PercentEncode(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
-        u == '_' || u == '.' || u == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kDigits[u >> 4];
-      out += kDigits[u & 0xF];
-    }
-  }
-  return out;
 }
 
 }  // namespace squall

@@ -22,14 +22,8 @@ std::optional<std::string> QueryValue(std::string_view query, std::string_view k
 // True when `key` appears in the query at all, well encoded or not.
 bool HasQueryKey(std::string_view query, std::string_view key);
 
-// A whole decimal number in [low, high]; nothing else.
-std::optional<long long> ParseNumber(std::string_view text, long long low, long long high);
-
 // The text form of a cursor, "score.seq.rank", and back; nullopt for anything malformed.
 std::string FormatCursor(const BoardCursor& cursor);
 std::optional<BoardCursor> ParseCursor(std::string_view text);
-
-// Percent-encodes everything but unreserved characters, for links.
-std::string PercentEncode(std::string_view text);
 
 }  // namespace squall

@@ -39,7 +39,10 @@ constexpr std::size_t kFirstReadBytes = 4096;
 constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::chrono::milliseconds kFirstBackoff{10};
 constexpr std::chrono::milliseconds kLongestBackoff{1000};
-constexpr rlim_t kSpareDescriptors = 32;  // the store, the log, the listener and some slack
+constexpr rlim_t kSpareDescriptors = 24;  // the store, the log, the listener and some slack
+// Each network thread's context (its poll set, wake-up and timer descriptors) and the store
+// connection it reads through.
+constexpr rlim_t kDescriptorsPerThread = 5;
 
 // A canned reply written straight to a socket, with its length counted rather than typed.
 std::string RawReply(int status, std::string_view reason, std::string_view message) {
@@ -56,23 +59,35 @@ const std::string& BusyReply() {
 }
 
 // Request targets come from the network; keep the log one parseable line per request.
-std::string LoggableTarget(std::string_view target) {
-  std::string out;
-  for (char c : target.substr(0, kMaxLoggedTarget)) {
+void AppendLoggable(std::string& out, std::string_view text) {
+  if (text.empty()) {
+    out += '-';
+    return;
+  }
+  for (char c : text.substr(0, kMaxLoggedTarget)) {
     auto u = static_cast<unsigned char>(c);
     out += (u <= 0x20 || u >= 0x7F || c == '"' || c == '\\') ? '?' : c;
   }
-  if (target.size() > kMaxLoggedTarget) out += "...";
-  return out.empty() ? "-" : out;
+  if (text.size() > kMaxLoggedTarget) out += "...";
 }
 
 std::string AccessLine(std::string_view method, std::string_view target, std::string_view route,
                        int status, std::chrono::nanoseconds took, const std::string& peer) {
-  char ms[32];
-  std::snprintf(ms, sizeof ms, "%.3f", std::chrono::duration<double, std::milli>(took).count());
-  return "access method=" + LoggableTarget(method) + " target=\"" + LoggableTarget(target) +
-         "\" route=\"" + std::string(route) + "\" status=" + std::to_string(status) + " ms=" + ms +
-         " peer=" + peer;
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, " status=%d ms=%.3f peer=", status,
+                std::chrono::duration<double, std::milli>(took).count());
+  std::string line;
+  line.reserve(96 + std::min(target.size(), kMaxLoggedTarget));
+  line += "access method=";
+  AppendLoggable(line, method);
+  line += " target=\"";
+  AppendLoggable(line, target);
+  line += "\" route=\"";
+  line += route;
+  line += '"';
+  line += numbers;
+  line += peer;
+  return line;
 }
 
 class Session;
@@ -112,14 +127,21 @@ struct BoardServer::Impl {
 
   std::mutex sessionsMutex;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
-  // Declared after what sessions refer to, so it is torn down first: pending handlers own
+  // Declared after what sessions refer to, so they are torn down first: pending handlers own
   // sessions, and sessions unregister themselves from the map above when they go.
+  // Each network thread runs a context of its own with its own share of the connections, so
+  // threads never hand work to one another; `ioc` takes the listener and the timers.
+  std::vector<std::unique_ptr<asio::io_context>> workers;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepWorking;
+  std::size_t nextWorker = 0;
   asio::io_context ioc;
   asio::strand<asio::io_context::executor_type> control = asio::make_strand(ioc);
   tcp::acceptor acceptor{control};
   asio::steady_timer acceptPause{control};
   asio::steady_timer graceTimer{control};
   std::optional<asio::thread_pool> writers;
+
+  asio::io_context& NextWorker() { return *workers[nextWorker++ % workers.size()]; }
 };
 
 namespace {
@@ -226,36 +248,39 @@ class Session : public std::enable_shared_from_this<Session> {
     if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
       return Refuse(400, "an HTTP/1.1 request needs a Host header");
     }
-    auto call = std::make_shared<BoardRequest>();
-    call->method = std::string(request.method_string());
-    call->target = std::string(request.target());
-    auto header = [&](http::field f) -> std::optional<std::string> {
-      auto it = request.find(f);
-      if (it == request.end()) return std::nullopt;
-      return std::string(it->value());
+    // One request object per connection, reused, so a read allocates little.
+    if (!call_) call_ = std::make_shared<BoardRequest>();
+    BoardRequest& call = *call_;
+    call.method.assign(request.method_string().data(), request.method_string().size());
+    call.target.assign(request.target().data(), request.target().size());
+    auto header = [&](auto field, std::optional<std::string>& out) {
+      auto it = request.find(field);
+      if (it == request.end()) {
+        out.reset();
+      } else {
+        out.emplace(it->value().data(), it->value().size());
+      }
     };
-    if (auto it = request.find("X-Write-Code"); it != request.end()) {
-      call->writeCode = std::string(it->value());
-    }
-    if (auto it = request.find("Idempotency-Key"); it != request.end()) {
-      call->idempotencyKey = std::string(it->value());
-    }
-    call->authorization = header(http::field::authorization);
-    call->contentType = header(http::field::content_type);
-    call->peer = peer_;
-    call->body = std::move(request.body());
-    const BoardApi::Route* route = server_.api->Find(*call);
-    std::string label = route ? route->pattern : "-";
+    header("X-Write-Code", call.writeCode);
+    header("Idempotency-Key", call.idempotencyKey);
+    header(http::field::authorization, call.authorization);
+    header(http::field::content_type, call.contentType);
+    if (call.peer.empty()) call.peer = peer_;
+    call.body = std::move(request.body());
+    const BoardApi::Route* route = server_.api->Find(call);
+    std::string_view label = route ? std::string_view(route->pattern) : "-";
     bool keepAlive = request.keep_alive();
+    http10_ = request.version() < 11;
     SetPhase(Phase::Handling);
     if (route == nullptr || !route->writes) {
-      return Reply(server_.api->Handle(*call, route), label, keepAlive);
+      return Reply(server_.api->Handle(call, route), label, keepAlive);
     }
     // The write may wait on the store; it waits on a writer thread, and the answer comes back
-    // to this connection's strand. The guard keeps the service running until it has.
-    asio::post(*server_.writers, [self = shared_from_this(), call, route, label, keepAlive,
+    // to this connection's thread. The guard keeps the service running until it has. The
+    // connection reads nothing more meanwhile, so the request object stays as it is.
+    asio::post(*server_.writers, [self = shared_from_this(), route, label, keepAlive,
                                   guard = asio::make_work_guard(stream_.get_executor())] {
-      BoardReply reply = self->server_.api->Handle(*call, route);
+      BoardReply reply = self->server_.api->Handle(*self->call_, route);
       asio::post(self->stream_.get_executor(),
                  [self, reply = std::move(reply), label, keepAlive]() mutable {
                    self->Reply(std::move(reply), label, keepAlive);
@@ -263,39 +288,59 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  void Reply(BoardReply reply, const std::string& route, bool keepAlive) {
+  // The status line and headers, written by hand: the body goes out from where it lies (the
+  // reply cache, for the common read) without being copied into a message first.
+  void WriteHead(const BoardReply& reply, std::size_t bodySize, bool keepAlive) {
+    auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply.status)));
+    head_.clear();
+    head_ += "HTTP/1.1 ";
+    head_ += std::to_string(reply.status);
+    head_ += ' ';
+    if (reason.empty()) {
+      head_ += "Unknown";
+    } else {
+      head_.append(reason.data(), reason.size());
+    }
+    head_ += "\r\nContent-Type: ";
+    head_ += reply.contentType;
+    head_ += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    if (reply.contentType.starts_with("text/html")) {
+      head_ += "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'\r\n";
+    }
+    if (!reply.allow.empty()) head_ += "Allow: " + reply.allow + "\r\n";
+    if (reply.retryAfter > 0) head_ += "Retry-After: " + std::to_string(reply.retryAfter) + "\r\n";
+    head_ += "Content-Length: ";
+    head_ += std::to_string(bodySize);
+    if (!keepAlive) {
+      head_ += "\r\nConnection: close";
+    } else if (http10_) {
+      head_ += "\r\nConnection: keep-alive";
+    }
+    head_ += "\r\n\r\n";
+  }
+
+  void Reply(BoardReply reply, std::string_view route, bool keepAlive) {
     const auto& request = parser_->get();
     auto took = SteadyClock::now() - started_;
     server_.metrics.CountRequest(route, reply.status, took);
     server_.log.Write(AccessLine({request.method_string().data(), request.method_string().size()},
                                  {request.target().data(), request.target().size()}, route,
                                  reply.status, took, peer_));
-    response_ = {};
-    response_.version(11);
-    response_.result(static_cast<unsigned>(reply.status));
-    response_.set(http::field::content_type, reply.contentType);
-    response_.set(http::field::cache_control, "no-store");
-    response_.set("X-Content-Type-Options", "nosniff");
-    if (reply.contentType.starts_with("text/html")) {
-      response_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    }
-    if (!reply.allow.empty()) response_.set(http::field::allow, reply.allow);
-    if (reply.retryAfter > 0) {
-      response_.set(http::field::retry_after, std::to_string(reply.retryAfter));
-    }
-    response_.body() = std::move(reply.body);
-    response_.keep_alive(keepAlive && !server_.stopping && !drainBeforeClose_);
-    response_.prepare_payload();
+    keepAlive_ = keepAlive && !server_.stopping && !drainBeforeClose_;
+    reply_ = std::move(reply);
+    std::string_view body = reply_.Body();
+    WriteHead(reply_, body.size(), keepAlive_);
     stream_.expires_after(server_.config.readTimeout);
-    http::async_write(
-        stream_, response_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+    std::array<asio::const_buffer, 2> out{asio::buffer(head_), asio::buffer(body)};
+    asio::async_write(stream_, out, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->OnWrite(ec);
+    });
   }
 
   void OnWrite(beast::error_code ec) {
     if (!ec && drainBeforeClose_ && !server_.stopping) {
       LingerClose();
-    } else if (ec || !response_.keep_alive() || server_.stopping) {
+    } else if (ec || !keepAlive_ || server_.stopping) {
       Close();
     } else {
       Wait(false);
@@ -329,7 +374,11 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string peer_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> response_;
+  std::shared_ptr<BoardRequest> call_;
+  BoardReply reply_;  // kept until written
+  std::string head_;
+  bool keepAlive_ = false;
+  bool http10_ = false;
   SteadyClock::time_point started_;
   std::atomic<Phase> phase_{Phase::Waiting};
   std::atomic<SteadyClock::rep> waitingSince_{0};
@@ -342,7 +391,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
 void BoardServer::Impl::Accept() {
   if (stopping) return;
-  acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+  acceptor.async_accept(NextWorker(), [this](beast::error_code ec, tcp::socket socket) {
     OnAccept(ec, std::move(socket));
   });
 }
@@ -457,10 +506,11 @@ void BoardServer::Impl::SessionGone() {
 namespace {
 
 // Keeps the connection cap below what the descriptor limit allows.
-int EffectiveConnectionCap(int wanted, BoardLog& log) {
+int EffectiveConnectionCap(int wanted, int threads, BoardLog& log) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
-  rlim_t room = limit.rlim_cur > kSpareDescriptors ? limit.rlim_cur - kSpareDescriptors : 1;
+  rlim_t spare = kSpareDescriptors + kDescriptorsPerThread * static_cast<rlim_t>(threads + 1);
+  rlim_t room = limit.rlim_cur > spare ? limit.rlim_cur - spare : 1;
   if (static_cast<rlim_t>(wanted) <= room) return wanted;
   log.Write("warning: descriptor limit " + std::to_string(limit.rlim_cur) + " allows only " +
             std::to_string(room) + " connections; --max-connections " + std::to_string(wanted) +
@@ -498,7 +548,7 @@ bool BoardServer::Start(std::string& error) {
   s.api->AddRoute({"POST", "/api/v1/house-ads/events", false,
                    [&s](auto& r, auto&) { return s.houseAds->Handle(r); }});
   s.api->AddMetrics([&s] { return s.houseAds->MetricsText(); });
-  s.maxConnections = EffectiveConnectionCap(s.config.maxConnections, s.log);
+  s.maxConnections = EffectiveConnectionCap(s.config.maxConnections, s.config.threads, s.log);
   s.reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   beast::error_code ec;
   auto address = asio::ip::make_address(s.config.host, ec);
@@ -517,6 +567,10 @@ bool BoardServer::Start(std::string& error) {
   }
   s.port = s.acceptor.local_endpoint().port();
   s.writers.emplace(static_cast<std::size_t>(std::max(1, s.store->WriteConcurrency())));
+  for (int i = 0; i < std::max(1, s.config.threads); ++i) {
+    s.workers.push_back(std::make_unique<asio::io_context>(1));
+    s.keepWorking.push_back(asio::make_work_guard(*s.workers.back()));
+  }
   asio::post(s.control, [&s] { s.Accept(); });
   return true;
 }
@@ -529,13 +583,17 @@ uint16_t BoardServer::Port() const {
   return impl_->port;
 }
 
+// The calling thread listens; `threads` more serve the connections. The listener runs out of
+// work once shutdown has closed every connection (or the grace ran out); then the network
+// threads finish what their connections still have queued and return.
 void BoardServer::Run() {
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < impl_->config.threads; ++i) {
-    helpers.emplace_back([this] { impl_->ioc.run(); });
+  std::vector<std::thread> network;
+  for (auto& worker : impl_->workers) {
+    network.emplace_back([&context = *worker] { context.run(); });
   }
   impl_->ioc.run();
-  for (auto& t : helpers) t.join();
+  impl_->keepWorking.clear();
+  for (auto& t : network) t.join();
   if (impl_->writers) impl_->writers->join();
 }
 

@@ -10,7 +10,8 @@ namespace squall {
 
 class BoardApi;
 
-// The leader-table HTTP service. A small pool of threads runs the connections; every
+// The leader-table HTTP service. A small pool of threads runs the connections, each thread its
+// own share of them; every
 // connection has deadlines (idle, whole request, reply), so a slow client costs a socket, not
 // a thread. Writes to the store run on threads of their own, so no read waits for one. At the
 // connection cap the connection that has waited longest for its request is let go to make room;
@@ -39,7 +40,7 @@ class BoardServer {
   // The port actually listened on (useful with port 0); 0 before a successful Start().
   uint16_t Port() const;
 
-  // Serves on the calling thread and `threads - 1` more until Stop() has taken effect.
+  // Listens on the calling thread and serves on `threads` more until Stop() has taken effect.
   void Run();
 
   // Safe from any thread: stops accepting, lets requests in flight finish (for the shutdown

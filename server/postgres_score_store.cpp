@@ -29,19 +29,31 @@ constexpr const char* kSchema =
     "  board TEXT NOT NULL, date TEXT NOT NULL, PRIMARY KEY (player, key));"
     "CREATE SEQUENCE IF NOT EXISTS arrival;";
 
-constexpr const char* kClaimKey =
-    "INSERT INTO submissions (player, key, board, date) VALUES ($1, $2, $3, $4)"
-    " ON CONFLICT DO NOTHING";
-
+// One statement, so one round trip and its own transaction: the entry as it is now and as it
+// was before (null when there was none). With an idempotency key ($8) the key is claimed in the
+// same statement, and a key used before makes it write nothing and return no row.
+#define SQUALL_UPSERT_TAIL                                                                   \
+  " ON CONFLICT (board, player) DO UPDATE SET name = excluded.name,"                         \
+  "  seconds = CASE WHEN excluded.score > e.score THEN excluded.seconds ELSE e.seconds END," \
+  "  text = CASE WHEN excluded.score > e.score THEN excluded.text ELSE e.text END,"          \
+  "  date = CASE WHEN excluded.score > e.score THEN excluded.date ELSE e.date END,"          \
+  "  seq = CASE WHEN excluded.score > e.score THEN excluded.seq ELSE e.seq END,"             \
+  "  score = GREATEST(e.score, excluded.score)"                                              \
+  " RETURNING e.score, e.seq, (SELECT score FROM old), (SELECT seq FROM old)"
 constexpr const char* kUpsert =
-    "INSERT INTO entries AS e (board, player, name, score, seconds, text, date, seq)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7, nextval('arrival'))"
-    " ON CONFLICT (board, player) DO UPDATE SET name = excluded.name,"
-    "  seconds = CASE WHEN excluded.score > e.score THEN excluded.seconds ELSE e.seconds END,"
-    "  text = CASE WHEN excluded.score > e.score THEN excluded.text ELSE e.text END,"
-    "  date = CASE WHEN excluded.score > e.score THEN excluded.date ELSE e.date END,"
-    "  seq = CASE WHEN excluded.score > e.score THEN excluded.seq ELSE e.seq END,"
-    "  score = GREATEST(e.score, excluded.score)";
+    "WITH old AS (SELECT score, seq FROM entries WHERE board = $1 AND player = $2)"
+    " INSERT INTO entries AS e (board, player, name, score, seconds, text, date, seq)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, nextval('arrival'))" SQUALL_UPSERT_TAIL;
+constexpr const char* kClaimAndUpsert =
+    "WITH claim AS (INSERT INTO submissions (player, key, board, date) VALUES ($2, $8, $1, $7)"
+    "  ON CONFLICT DO NOTHING RETURNING 1),"
+    " old AS (SELECT score, seq FROM entries WHERE board = $1 AND player = $2)"
+    " INSERT INTO entries AS e (board, player, name, score, seconds, text, date, seq)"
+    " SELECT $1, $2, $3, $4::integer, $5::integer, $6, $7, nextval('arrival')"
+    " WHERE EXISTS (SELECT 1 FROM claim)" SQUALL_UPSERT_TAIL;
+#undef SQUALL_UPSERT_TAIL
+constexpr const char* kMark = "SELECT last_value FROM arrival";
+constexpr const char* kBoardKeys = "SELECT score, seq FROM entries WHERE board = $1";
 
 #define SQUALL_COLUMNS "player, name, score, seconds, text, date, seq"
 constexpr const char* kFirstPage = "SELECT " SQUALL_COLUMNS
@@ -250,16 +262,34 @@ class PostgresScoreStore : public ScoreStore {
     return true;
   }
 
-  bool Submit(const ScoreSubmission& s, bool& duplicate, std::string& error) override {
+  bool Submit(const ScoreSubmission& s, SubmitOutcome& outcome, std::string& error) override {
     Pool::Lease c(writers_, error);
+    return c && SubmitOnce(c.get(), s, outcome, error);
+  }
+
+  bool ArrivalMark(int64_t& mark, std::string& error) override {
+    Pool::Lease c(readers_, error);
     if (!c) return false;
-    bool ok = Exec(c.get(), "BEGIN", error) && SubmitInTransaction(c.get(), s, duplicate, error) &&
-              Exec(c.get(), "COMMIT", error);
-    if (!ok) {
-      std::string ignored;
-      Exec(c.get(), "ROLLBACK", ignored);
+    Result r = Run(c.get(), kMark, {}, error);
+    if (r) mark = Count(r.get());
+    return r != nullptr;
+  }
+
+  bool BoardKeys(const std::string& board, std::vector<EntryKey>& keys, int64_t& mark,
+                 std::string& error) override {
+    Pool::Lease c(readers_, error);
+    if (!c) return false;
+    Result m = Run(c.get(), kMark, {}, error);
+    Result r = m ? Run(c.get(), kBoardKeys, {board}, error) : nullptr;
+    if (!r) return false;
+    mark = Count(m.get());
+    keys.clear();
+    keys.reserve(static_cast<std::size_t>(PQntuples(r.get())));
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      keys.push_back({static_cast<int32_t>(std::stol(PQgetvalue(r.get(), i, 0))),
+                      std::stoll(PQgetvalue(r.get(), i, 1))});
     }
-    return ok;
+    return true;
   }
 
   bool Page(const std::string& board, int limit, const std::optional<BoardCursor>& after,
@@ -295,20 +325,27 @@ class PostgresScoreStore : public ScoreStore {
   int WriteConcurrency() const override { return poolSize_; }
 
  private:
-  static bool SubmitInTransaction(PGconn* c, const ScoreSubmission& s, bool& duplicate,
-                                  std::string& error) {
-    duplicate = false;
+  static bool SubmitOnce(PGconn* c, const ScoreSubmission& s, SubmitOutcome& outcome,
+                         std::string& error) {
+    outcome = {};
     const ScoreRow& r = s.row;
-    if (!s.idempotencyKey.empty()) {
-      Result claim = Run(c, kClaimKey, {r.player, s.idempotencyKey, s.board, r.date}, error);
-      if (!claim) return false;
-      duplicate = std::string(PQcmdTuples(claim.get())) == "0";
-      if (duplicate) return true;
+    std::vector<std::string> params = {
+        s.board, r.player, r.name, std::to_string(r.score), std::to_string(r.seconds),
+        r.text,  r.date};
+    bool keyed = !s.idempotencyKey.empty();
+    if (keyed) params.push_back(s.idempotencyKey);
+    Result now = Run(c, keyed ? kClaimAndUpsert : kUpsert, params, error);
+    if (!now) return false;
+    if (PQntuples(now.get()) != 1) {
+      outcome.duplicate = keyed;
+      if (!keyed) error = "the score was not recorded";
+      return keyed;
     }
-    return Run(c, kUpsert,
-               {s.board, r.player, r.name, std::to_string(r.score), std::to_string(r.seconds),
-                r.text, r.date},
-               error) != nullptr;
+    auto number = [&](int column) { return std::stoll(PQgetvalue(now.get(), 0, column)); };
+    outcome.after = {static_cast<int32_t>(number(0)), number(1)};
+    outcome.existed = PQgetisnull(now.get(), 0, 2) == 0;
+    if (outcome.existed) outcome.before = {static_cast<int32_t>(number(2)), number(3)};
+    return true;
   }
 
   static bool StandingInTransaction(PGconn* c, const std::string& board, const std::string& player,

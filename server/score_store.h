@@ -28,6 +28,20 @@ struct BoardCursor {
   int64_t rank = 0;
 };
 
+// Where an entry stands: its score and the arrival order of that score.
+struct EntryKey {
+  int32_t score = 0;
+  int64_t seq = 0;
+};
+
+// What a submission did to the player's entry.
+struct SubmitOutcome {
+  bool duplicate = false;  // the idempotency key was used before: nothing changed
+  bool existed = false;    // the player had an entry on the board before
+  EntryKey before;         // that entry, when it existed
+  EntryKey after;          // the entry now (unless a duplicate)
+};
+
 // A score to record. With an idempotency key, a second submission with the same key by the same
 // player changes nothing.
 struct ScoreSubmission {
@@ -64,8 +78,15 @@ class ScoreStore {
 
   // Keeps the player's best score on the board: a strictly higher score replaces it with its
   // details, date and a new arrival order; the name follows the latest submission either way.
-  // `duplicate` is set when the idempotency key was already used and nothing changed.
-  virtual bool Submit(const ScoreSubmission& submission, bool& duplicate, std::string& error) = 0;
+  virtual bool Submit(const ScoreSubmission& submission, SubmitOutcome& outcome,
+                      std::string& error) = 0;
+
+  // A number that moves whenever any writer (this service, a replica, another process) records
+  // a score: each recorded score moves it by one, other changes may move it too.
+  virtual bool ArrivalMark(int64_t& mark, std::string& error) = 0;
+  // Every entry key of a board, with the arrival mark they are as of.
+  virtual bool BoardKeys(const std::string& board, std::vector<EntryKey>& keys, int64_t& mark,
+                         std::string& error) = 0;
 
   // Up to `limit` entries from the highest score down, starting after `after` when given.
   virtual bool Page(const std::string& board, int limit, const std::optional<BoardCursor>& after,

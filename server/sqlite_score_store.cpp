@@ -3,14 +3,20 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace squall {
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
+constexpr int kGroupsPerLeader = 8;
+constexpr const char* kReaderSetup = "PRAGMA mmap_size=268435456";
 
 // Version 1 was a single `scores` table keyed by name; version 2 keys entries by player.
 constexpr const char* kSchema =
@@ -36,6 +42,9 @@ constexpr const char* kFromVersion1 =
     "DROP TABLE scores;";
 
 constexpr const char* kNextSeq = "UPDATE arrival SET next = next + 1 RETURNING next - 1";
+constexpr const char* kMark = "SELECT next FROM arrival";
+constexpr const char* kKeyOf = "SELECT score, seq FROM entries WHERE board = ?1 AND player = ?2";
+constexpr const char* kBoardKeys = "SELECT score, seq FROM entries WHERE board = ?1";
 
 constexpr const char* kClaimKey =
     "INSERT OR IGNORE INTO submissions (player, key, board, date) VALUES (?1, ?2, ?3, ?4)";
@@ -77,27 +86,59 @@ struct DbDeleter {
 };
 using Db = std::unique_ptr<sqlite3, DbDeleter>;
 
-// A bound statement; every value goes through a bind call, never into the SQL text.
+// A connection with the statements it has prepared, kept by their SQL text (each text is a
+// constant, so its address names it): a statement is parsed once per connection, not per call.
+struct Connection {
+  Db db;
+  std::unordered_map<const char*, Statement> statements;  // finalized before the db closes
+  sqlite3* get() const { return db.get(); }
+};
+using ConnectionPtr = std::unique_ptr<Connection>;
+
+// A bound statement; every value goes through a bind call, never into the SQL text. Made on a
+// Connection it uses (and afterwards resets) the connection's kept statement; made on a bare
+// handle it prepares a statement of its own, for one-off work.
 class Query {
  public:
+  Query(Connection& c, const char* sql) : db_(c.get()) {
+    auto& kept = c.statements[sql];
+    if (!kept) {
+      sqlite3_stmt* raw = nullptr;
+      if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) == SQLITE_OK) {
+        kept.reset(raw);
+      }
+    }
+    s_ = kept.get();
+  }
+  Query(Connection& c, const std::string& sql) : Query(c, sql.c_str()) {}
   Query(sqlite3* db, const std::string& sql) : db_(db) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) s_.reset(raw);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) owned_.reset(raw);
+    s_ = owned_.get();
   }
+  ~Query() {
+    if (s_ && !owned_) {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
   Query& Text(int index, const std::string& text) {
-    if (s_)
-      sqlite3_bind_text(s_.get(), index, text.data(), static_cast<int>(text.size()),
-                        SQLITE_TRANSIENT);
+    if (s_) {
+      sqlite3_bind_text(s_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
     return *this;
   }
   Query& Int(int index, int64_t value) {
-    if (s_) sqlite3_bind_int64(s_.get(), index, value);
+    if (s_) sqlite3_bind_int64(s_, index, value);
     return *this;
   }
   // Steps once; true for a row, false when done or failed (see Failed()).
   bool Row() {
     if (!s_) return false;
-    rc_ = sqlite3_step(s_.get());
+    rc_ = sqlite3_step(s_);
     return rc_ == SQLITE_ROW;
   }
   bool Failed() const { return !s_ || (rc_ != SQLITE_DONE && rc_ != SQLITE_ROW); }
@@ -107,10 +148,10 @@ class Query {
     if (Failed()) error = sqlite3_errmsg(db_);
     return !Failed();
   }
-  int64_t ColumnInt(int c) const { return sqlite3_column_int64(s_.get(), c); }
+  int64_t ColumnInt(int c) const { return sqlite3_column_int64(s_, c); }
   std::string ColumnText(int c) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_.get(), c));
-    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s_.get(), c))) : "";
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s_, c))) : "";
   }
   ScoreRow Entry() const {
     return {ColumnText(0),
@@ -122,11 +163,13 @@ class Query {
             ColumnInt(6),
             0};
   }
+  EntryKey Key() const { return {static_cast<int32_t>(ColumnInt(0)), ColumnInt(1)}; }
   int64_t Changes() const { return sqlite3_changes(db_); }
 
  private:
   sqlite3* db_;
-  Statement s_;
+  Statement owned_;
+  sqlite3_stmt* s_ = nullptr;
   int rc_ = SQLITE_ERROR;
 };
 
@@ -150,27 +193,45 @@ class SqliteScoreStore : public ScoreStore {
  public:
   explicit SqliteScoreStore(std::string path) : path_(std::move(path)) {}
 
+  ~SqliteScoreStore() override {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+  }
+
   bool Open(std::string& error) override {
     writer_ = Connect(error);
     if (!writer_) return false;
-    // WAL keeps readers and the writer apart and survives a crash mid-write.
-    if (!Exec(writer_.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error) ||
+    // WAL keeps readers and the writer apart and survives a crash mid-write. Its checkpoints,
+    // which wait for the disk, run on a thread of their own instead of inside some commit.
+    if (!Exec(writer_->get(),
+              "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+              "PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;"
+              "PRAGMA mmap_size=268435456;",
+              error) ||
         !Migrate(error)) {
       error = path_ + ": " + error;
       return false;
     }
+    // A connection checkpoints only once it has opened the database and seen its log.
+    ConnectionPtr checkpoints = Connect(error);
+    if (!checkpoints || !Exec(checkpoints->get(), "PRAGMA journal_mode=WAL", error)) return false;
+    checkpointer_ = std::thread([this, c = std::move(checkpoints)] { Checkpoints(*c); });
     return true;
   }
 
   bool Ping(std::string& error) override {
     Lease db(*this, error);
-    return db && Query(db.get(), "SELECT 1").Run(error);
+    return db && Query(db.conn(), "SELECT 1").Run(error);
   }
 
   bool AddPlayer(const std::string& id, const std::string& tokenHash, const std::string& date,
                  bool& created, std::string& error) override {
     std::lock_guard lock(writeMutex_);
-    Query q(writer_.get(),
+    Query q(*writer_,
             "INSERT OR IGNORE INTO players (id, token_hash, created) VALUES (?1, ?2, ?3)");
     q.Text(1, id).Text(2, tokenHash).Text(3, date);
     if (!q.Run(error)) return false;
@@ -182,7 +243,7 @@ class SqliteScoreStore : public ScoreStore {
                        std::string& error) override {
     Lease db(*this, error);
     if (!db) return false;
-    Query q(db.get(), "SELECT token_hash FROM players WHERE id = ?1");
+    Query q(db.conn(), "SELECT token_hash FROM players WHERE id = ?1");
     q.Text(1, id);
     hash.reset();
     if (q.Row()) hash = q.ColumnText(0);
@@ -193,29 +254,63 @@ class SqliteScoreStore : public ScoreStore {
   // Group commit: submissions that arrive while a transaction is being written wait and then go
   // together in the next one, so a busy board pays for one commit per group, not per score.
   // Each caller returns only once its own transaction is committed.
-  bool Submit(const ScoreSubmission& s, bool& duplicate, std::string& error) override {
+  bool Submit(const ScoreSubmission& s, SubmitOutcome& outcome, std::string& error) override {
     Waiting me{&s};
     std::unique_lock lock(groupMutex_);
     queue_.push_back(&me);
     groupDone_.wait(lock, [&] { return me.finished || !committing_; });
-    if (me.finished) return Finish(me, duplicate, error);
+    if (me.finished) return Finish(me, outcome, error);
     committing_ = true;
-    std::vector<Waiting*> group;
-    group.swap(queue_);
-    lock.unlock();
-    CommitGroup(group);
-    lock.lock();
+    // The leader goes on with the groups that gathered meanwhile (a few, so its own caller is
+    // not kept long): the next group starts at once instead of after a waiter has woken up.
+    for (int round = 0; round < kGroupsPerLeader && !queue_.empty(); ++round) {
+      std::vector<Waiting*> group;
+      group.swap(queue_);
+      lock.unlock();
+      CommitGroup(group);
+      groupDone_.notify_all();
+      lock.lock();
+    }
     committing_ = false;
     lock.unlock();
     groupDone_.notify_all();
-    return Finish(me, duplicate, error);
+    return Finish(me, outcome, error);
+  }
+
+  bool ArrivalMark(int64_t& mark, std::string& error) override {
+    Lease db(*this, error);
+    if (!db) return false;
+    Query q(db.conn(), kMark);
+    if (q.Row()) mark = q.ColumnInt(0);
+    if (q.Failed()) error = sqlite3_errmsg(db.get());
+    return !q.Failed();
+  }
+
+  bool BoardKeys(const std::string& board, std::vector<EntryKey>& keys, int64_t& mark,
+                 std::string& error) override {
+    Lease db(*this, error);
+    if (!db || !Exec(db.get(), "BEGIN", error)) return false;
+    bool ok = false;
+    {
+      Query m(db.conn(), kMark);
+      Query q(db.conn(), kBoardKeys);
+      q.Text(1, board);
+      if (m.Row()) mark = m.ColumnInt(0);
+      keys.clear();
+      while (q.Row()) keys.push_back(q.Key());
+      ok = !m.Failed() && !q.Failed();
+      if (!ok) error = sqlite3_errmsg(db.get());
+    }
+    std::string ignored;
+    Exec(db.get(), "COMMIT", ignored);
+    return ok;
   }
 
   bool Page(const std::string& board, int limit, const std::optional<BoardCursor>& after,
             std::vector<ScoreRow>& rows, std::string& error) override {
     Lease db(*this, error);
     if (!db) return false;
-    Query q(db.get(), after ? kNextPage : kFirstPage);
+    Query q(db.conn(), after ? kNextPage : kFirstPage);
     q.Text(1, board).Int(2, limit);
     if (after) q.Int(3, after->score).Int(4, after->seq);
     rows.clear();
@@ -231,7 +326,7 @@ class SqliteScoreStore : public ScoreStore {
     if (!db) return false;
     // One read transaction, so rank, total and neighbours describe the same moment.
     if (!Exec(db.get(), "BEGIN", error)) return false;
-    bool ok = StandingInTransaction(db.get(), board, player, around, out, error);
+    bool ok = StandingInTransaction(db.conn(), board, player, around, out, error);
     std::string ignored;
     Exec(db.get(), "COMMIT", ignored);
     return ok;
@@ -246,29 +341,29 @@ class SqliteScoreStore : public ScoreStore {
     const ScoreSubmission* submission;
     bool finished = false;
     bool ok = false;
-    bool duplicate = false;
+    SubmitOutcome outcome;
     std::string error;
   };
 
-  static bool Finish(const Waiting& w, bool& duplicate, std::string& error) {
-    duplicate = w.duplicate;
+  static bool Finish(const Waiting& w, SubmitOutcome& outcome, std::string& error) {
+    outcome = w.outcome;
     if (!w.ok) error = w.error;
     return w.ok;
   }
 
   void CommitGroup(const std::vector<Waiting*>& group) {
     std::lock_guard lock(writeMutex_);
-    sqlite3* db = writer_.get();
+    Connection& db = *writer_;
     writesInFlight_ += static_cast<int>(group.size());
     std::string error;
-    bool ok = Exec(db, "BEGIN IMMEDIATE", error);
+    bool ok = Exec(db.get(), "BEGIN IMMEDIATE", error);
     for (Waiting* w : group) {
-      ok = ok && SubmitInTransaction(db, *w->submission, w->duplicate, error);
+      ok = ok && SubmitInTransaction(db, *w->submission, w->outcome, error);
     }
-    ok = ok && Exec(db, "COMMIT", error);
+    ok = ok && Exec(db.get(), "COMMIT", error);
     if (!ok) {
       std::string ignored;
-      Exec(db, "ROLLBACK", ignored);
+      Exec(db.get(), "ROLLBACK", ignored);
     }
     writesInFlight_ -= static_cast<int>(group.size());
     std::lock_guard done(groupMutex_);
@@ -289,7 +384,12 @@ class SqliteScoreStore : public ScoreStore {
           store.idleReaders_.pop_back();
         }
       }
-      if (!db_) db_ = store.Connect(error);
+      if (!db_) {
+        db_ = store.Connect(error);
+        // Pages read through a mapping instead of a read call each.
+        std::string ignored;
+        if (db_) Exec(db_->get(), kReaderSetup, ignored);
+      }
       if (db_) ++store.readersInUse_;
     }
     ~Lease() {
@@ -301,14 +401,26 @@ class SqliteScoreStore : public ScoreStore {
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     explicit operator bool() const { return db_ != nullptr; }
-    sqlite3* get() const { return db_.get(); }
+    sqlite3* get() const { return db_->get(); }
+    Connection& conn() const { return *db_; }
 
    private:
     SqliteScoreStore& store_;
-    Db db_;
+    ConnectionPtr db_;
   };
 
-  Db Connect(std::string& error) {
+  // Copies the log into the database now and then, without waiting for any lock: readers and
+  // the writer go on meanwhile.
+  void Checkpoints(Connection& c) {
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  ConnectionPtr Connect(std::string& error) {
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &raw, flags, nullptr) != SQLITE_OK) {
@@ -317,11 +429,13 @@ class SqliteScoreStore : public ScoreStore {
       return nullptr;
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    return Db(raw);
+    auto c = std::make_unique<Connection>();
+    c->db.reset(raw);
+    return c;
   }
 
   bool Migrate(std::string& error) {
-    sqlite3* db = writer_.get();
+    sqlite3* db = writer_->get();
     if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
     bool ok = Exec(db, kSchema, error);
     int64_t version = 0;
@@ -351,24 +465,36 @@ class SqliteScoreStore : public ScoreStore {
     return ok && Exec(db, "COMMIT", error);
   }
 
-  static bool SubmitInTransaction(sqlite3* db, const ScoreSubmission& s, bool& duplicate,
+  static bool SubmitInTransaction(Connection& db, const ScoreSubmission& s, SubmitOutcome& outcome,
                                   std::string& error) {
-    duplicate = false;
+    outcome = {};
     if (!s.idempotencyKey.empty()) {
       Query claim(db, kClaimKey);
       claim.Text(1, s.row.player).Text(2, s.idempotencyKey).Text(3, s.board).Text(4, s.row.date);
       if (!claim.Run(error)) return false;
-      duplicate = claim.Changes() == 0;
-      if (duplicate) return true;
+      outcome.duplicate = claim.Changes() == 0;
+      if (outcome.duplicate) return true;
+    }
+    {
+      Query old(db, kKeyOf);
+      old.Text(1, s.board).Text(2, s.row.player);
+      outcome.existed = old.Row();
+      if (outcome.existed) outcome.before = old.Key();
+      if (old.Failed()) {
+        error = sqlite3_errmsg(db.get());
+        return false;
+      }
     }
     Query seq(db, kNextSeq);
     if (!seq.Row()) {
-      error = sqlite3_errmsg(db);
+      error = sqlite3_errmsg(db.get());
       return false;
     }
     int64_t arrival = seq.ColumnInt(0);
     if (!seq.Run(error)) return false;
     const ScoreRow& r = s.row;
+    bool improves = !outcome.existed || r.score > outcome.before.score;
+    outcome.after = improves ? EntryKey{r.score, arrival} : outcome.before;
     return Query(db, kUpsert)
         .Text(1, s.board)
         .Text(2, r.player)
@@ -381,7 +507,7 @@ class SqliteScoreStore : public ScoreStore {
         .Run(error);
   }
 
-  static bool StandingInTransaction(sqlite3* db, const std::string& board,
+  static bool StandingInTransaction(Connection& db, const std::string& board,
                                     const std::string& player, int around, PlayerStanding& out,
                                     std::string& error) {
     out = {};
@@ -392,7 +518,7 @@ class SqliteScoreStore : public ScoreStore {
       out.entry = one.Entry();
     }
     if (one.Failed()) {
-      error = sqlite3_errmsg(db);
+      error = sqlite3_errmsg(db.get());
       return false;
     }
     Query count(db, kCount);
@@ -427,9 +553,13 @@ class SqliteScoreStore : public ScoreStore {
   std::vector<Waiting*> queue_;
   bool committing_ = false;
   std::mutex writeMutex_;
-  Db writer_;
+  ConnectionPtr writer_;
   std::mutex readMutex_;
-  std::vector<Db> idleReaders_;
+  std::vector<ConnectionPtr> idleReaders_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;  // last: it uses the rest
   std::atomic<int> readersInUse_{0};
   std::atomic<int> writesInFlight_{0};
 };

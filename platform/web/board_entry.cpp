@@ -5,23 +5,17 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/text/strict_number.h"
+
 namespace squall {
 namespace {
 
 using nlohmann::json;
 
 std::optional<int32_t> AsInt32(const json& value) {
-  if (!value.is_number_integer()) return std::nullopt;
-  if (value.is_number_unsigned()) {
-    auto u = value.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
-    return static_cast<int32_t>(u);
-  }
-  auto i = value.get<int64_t>();
-  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(i);
+  auto v =
+      JsonInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  return v ? std::optional<int32_t>(static_cast<int32_t>(*v)) : std::nullopt;
 }
 
 // Reads an optional string field; false when present with the wrong type.

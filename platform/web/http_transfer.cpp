@@ -98,7 +98,8 @@ HttpTransfer::Result HttpTransfer::Perform(const Request& request) {
     if (message->msg == CURLMSG_DONE) code = message->data.result;
   }
   Result result;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+  // A status that came with a reply cut short (too large, timed out, aborted) is not one.
+  if (code == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
   curl_multi_remove_handle(impl_->multi, easy);
   curl_slist_free_all(headers);
   result.body = std::move(sink.body);

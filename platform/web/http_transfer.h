@@ -20,7 +20,7 @@ class HttpTransfer {
   };
   struct Result {
     bool ok = false;  // a 2xx reply arrived whole
-    long status = 0;  // 0 when no reply came
+    long status = 0;  // 0 unless a whole reply came
     std::string body;
     std::string problem;  // what went wrong, for a log line: "unreachable (...)", "HTTP 500"
   };

@@ -1,7 +1,5 @@
 #include "platform/web/leaderboard_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,13 +10,14 @@
 #include <thread>
 #include <utility>
 
+#include "platform/text/text_format.h"
+#include "platform/web/http_transfer.h"
+
 namespace squall {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kMaxReplyBytes = 1 << 20;
-constexpr int kPollSliceMs = 100;  // longest the worker sleeps before rechecking for shutdown
 constexpr std::size_t kMaxQuotedError = 120;
 
 enum class JobKind { Refresh, AddScore, Register, Deliver };
@@ -39,23 +38,6 @@ struct Outcome {
   std::optional<DeliveryEvent> event;
 };
 
-struct Transfer {
-  CURLcode code = CURLE_OK;
-  long status = 0;
-  std::string body;
-  bool overflow = false;
-  bool aborted = false;
-};
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-long ToMs(float seconds) {
-  return std::max(1L, static_cast<long>(seconds * 1000.0f));
-}
-
 std::string TrimSlash(std::string url) {
   while (!url.empty() && url.back() == '/') url.pop_back();
   return url;
@@ -72,48 +54,24 @@ std::string QuotedServiceError(const std::string& body) {
   return out;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  size_t n = size * count;
-  if (transfer->body.size() + n > kMaxReplyBytes) {
-    transfer->overflow = true;
-    return 0;  // makes curl fail the transfer with a write error
-  }
-  transfer->body.append(data, n);
-  return n;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
 }  // namespace
 
 struct LeaderboardClient::Impl {
   explicit Impl(LeaderboardSettings s) : settings(std::move(s)) {
     settings.serviceUrl = TrimSlash(settings.serviceUrl);
     settings.limit = std::clamp(settings.limit, 1, 100);
-    multi = curl_multi_init();
-    easy = curl_easy_init();
-  }
-  ~Impl() {
-    curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
   }
 
   void Work();
   Outcome Perform(const Job& job);
-  std::string UrlFor() const;
   std::string UrlFor(const Job& job) const;
-  std::optional<DeliveryEvent> Classify(const Job& job, const Transfer& transfer,
+  HttpTransfer::Request RequestFor(const Job& job) const;
+  std::optional<DeliveryEvent> Classify(const Job& job, const HttpTransfer::Result& reply,
                                         const Outcome& outcome) const;
-  void Configure(const Job& job, Transfer& transfer, curl_slist*& headers, std::string& body);
-  void RunTransfer(Transfer& transfer);
-  Outcome Judge(const Transfer& transfer) const;
+  Outcome Judge(const HttpTransfer::Result& reply) const;
 
   LeaderboardSettings settings;
-  CURLM* multi = nullptr;
-  CURL* easy = nullptr;  // reused, so keep-alive connections to the service are reused too
+  HttpTransfer http;  // keeps its connection to the service alive between requests
 
   std::mutex mutex;  // guards jobs and done; never held during a transfer
   std::condition_variable wake;
@@ -141,121 +99,71 @@ void LeaderboardClient::Impl::Work() {
   }
 }
 
-std::string LeaderboardClient::Impl::UrlFor() const {
-  char* board =
-      curl_easy_escape(easy, settings.board.c_str(), static_cast<int>(settings.board.size()));
-  std::string url = settings.serviceUrl + "/api/v1/boards/" + (board ? board : "") +
-                    "/scores?limit=" + std::to_string(settings.limit);
-  curl_free(board);
-  return url;
-}
-
 std::string LeaderboardClient::Impl::UrlFor(const Job& job) const {
   if (job.kind == JobKind::Register) return settings.serviceUrl + "/api/v2/players";
-  if (job.kind != JobKind::Deliver) return UrlFor();
-  const std::string& name = job.pending.board.empty() ? settings.board : job.pending.board;
-  char* board = curl_easy_escape(easy, name.c_str(), static_cast<int>(name.size()));
-  std::string url = settings.serviceUrl + "/api/v2/boards/" + (board ? board : "") +
-                    "/scores?limit=" + std::to_string(settings.limit);
-  curl_free(board);
-  return url;
+  bool deliver = job.kind == JobKind::Deliver;
+  const std::string& board =
+      deliver && !job.pending.board.empty() ? job.pending.board : settings.board;
+  return settings.serviceUrl + (deliver ? "/api/v2/boards/" : "/api/v1/boards/") +
+         PercentEncode(board) + "/scores?limit=" + std::to_string(settings.limit);
 }
 
-// Sets the body and headers of a registration or a delivery.
-void SetPlayerRequest(const Job& job, curl_slist*& headers, std::string& body) {
+// The headers and body of each kind of request; the write code and the token go only with the
+// requests that need them.
+HttpTransfer::Request LeaderboardClient::Impl::RequestFor(const Job& job) const {
+  HttpTransfer::Request r;
+  r.url = UrlFor(job);
+  r.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+  r.timeoutSeconds = settings.requestTimeoutSeconds;
+  r.headers.push_back("Accept: application/json");
+  if (job.kind == JobKind::Refresh) return r;
+  r.method = "POST";
+  r.headers.push_back("Content-Type: application/json");
+  // Invalid UTF-8 in a name is replaced rather than allowed to throw; the service then judges
+  // the name like any other.
+  auto dump = [](const json& body) {
+    return body.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
   if (job.kind == JobKind::Register) {
-    body = json{{"id", job.id}}.dump();
+    r.body = dump({{"id", job.id}});
+  } else if (job.kind == JobKind::Deliver) {
+    r.body = dump({{"player", job.id}, {"name", job.pending.name}, {"score", job.pending.score}});
+    r.headers.push_back("Authorization: Bearer " + job.token);
+    r.headers.push_back("Idempotency-Key: " + job.pending.key);
   } else {
-    body = json{{"player", job.id}, {"name", job.pending.name}, {"score", job.pending.score}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
-    headers = curl_slist_append(headers, ("Authorization: Bearer " + job.token).c_str());
-    headers = curl_slist_append(headers, ("Idempotency-Key: " + job.pending.key).c_str());
+    r.body = dump({{"name", job.name}, {"score", job.score}});
+    r.headers.push_back("X-Write-Code: " + settings.writeCode);
   }
-  headers = curl_slist_append(headers, "Content-Type: application/json");
-}
-
-void LeaderboardClient::Impl::Configure(const Job& job, Transfer& transfer, curl_slist*& headers,
-                                        std::string& body) {
-  curl_easy_reset(easy);
-  std::string url = UrlFor(job);
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ToMs(settings.connectTimeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ToMs(settings.requestTimeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &stopping);
-  headers = curl_slist_append(headers, "Accept: application/json");
-  if (job.kind == JobKind::Register || job.kind == JobKind::Deliver) {
-    SetPlayerRequest(job, headers, body);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  } else if (job.addScore) {
-    // Invalid UTF-8 in a name is replaced rather than allowed to throw; the service then
-    // judges the name like any other.
-    body = json{{"name", job.name}, {"score", job.score}}.dump(-1, ' ', false,
-                                                               json::error_handler_t::replace);
-    headers = curl_slist_append(headers, "Content-Type: application/json");
-    headers = curl_slist_append(headers, ("X-Write-Code: " + settings.writeCode).c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  }
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-}
-
-// Drives the transfer through the multi interface so the destructor can wake it at once with
-// curl_multi_wakeup instead of waiting out a poll; the progress callback aborts it.
-void LeaderboardClient::Impl::RunTransfer(Transfer& transfer) {
-  curl_multi_add_handle(multi, easy);
-  int running = 1;
-  while (running > 0 && !stopping) {
-    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-    if (running > 0) curl_multi_poll(multi, nullptr, 0, kPollSliceMs, nullptr);
-  }
-  transfer.aborted = stopping;
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg == CURLMSG_DONE) transfer.code = message->data.result;
-  }
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.status);
-  curl_multi_remove_handle(multi, easy);
+  return r;
 }
 
 Outcome LeaderboardClient::Impl::Perform(const Job& job) {
-  Transfer transfer;
-  curl_slist* headers = nullptr;
-  std::string body;
-  Configure(job, transfer, headers, body);
-  RunTransfer(transfer);
-  curl_slist_free_all(headers);
-  if (job.kind == JobKind::Register && transfer.code == CURLE_OK && transfer.status == 201) {
+  HttpTransfer::Result reply = http.Perform(RequestFor(job));
+  if (job.kind == JobKind::Register && reply.ok && reply.status == 201) {
     // Not a board: the reply carries the new player's token.
     Outcome outcome;
-    json doc = json::parse(transfer.body, nullptr, false);
+    json doc = json::parse(reply.body, nullptr, false);
     if (doc.is_object() && doc.value("token", json()).is_string()) {
       outcome.event = DeliveryEvent{DeliveryEvent::Kind::Registered, {}, doc["token"], 0, 0};
       return outcome;
     }
   }
-  Outcome outcome = Judge(transfer);
-  outcome.event = Classify(job, transfer, outcome);
+  Outcome outcome = Judge(reply);
+  outcome.event = Classify(job, reply, outcome);
   if (job.kind == JobKind::Register) outcome.ok = false;
   return outcome;
 }
 
 std::optional<DeliveryEvent> LeaderboardClient::Impl::Classify(const Job& job,
-                                                               const Transfer& transfer,
+                                                               const HttpTransfer::Result& reply,
                                                                const Outcome& outcome) const {
   if (job.kind != JobKind::Register && job.kind != JobKind::Deliver) return std::nullopt;
   DeliveryEvent event;
   event.key = job.pending.key;
-  long status = transfer.code == CURLE_OK ? transfer.status : 0;
+  long status = reply.status;
   if (job.kind == JobKind::Deliver && outcome.ok) {
     event.kind = DeliveryEvent::Kind::Delivered;
-    json doc = json::parse(transfer.body, nullptr, false);
+    json doc = json::parse(reply.body, nullptr, false);
     if (doc.is_object()) {
       event.rank = doc.value("rank", int64_t{0});
       event.total = doc.value("total", int64_t{0});
@@ -270,23 +178,13 @@ std::optional<DeliveryEvent> LeaderboardClient::Impl::Classify(const Job& job,
   return event;
 }
 
-Outcome LeaderboardClient::Impl::Judge(const Transfer& transfer) const {
+Outcome LeaderboardClient::Impl::Judge(const HttpTransfer::Result& reply) const {
   const std::string where = "leader table: " + settings.serviceUrl;
   Outcome outcome;
-  if (transfer.overflow) {
-    outcome.warning = where + " sent a reply larger than 1 MiB";
-  } else if (transfer.code == CURLE_COULDNT_CONNECT ||
-             transfer.code == CURLE_COULDNT_RESOLVE_HOST) {
-    outcome.warning = where + " unreachable (" + curl_easy_strerror(transfer.code) + ")";
-  } else if (transfer.code == CURLE_OPERATION_TIMEDOUT) {
-    outcome.warning = where + " timed out (" + curl_easy_strerror(transfer.code) + ")";
-  } else if (transfer.code != CURLE_OK) {
-    outcome.warning = where + " request failed (" + curl_easy_strerror(transfer.code) + ")";
-  } else if (transfer.status < 200 || transfer.status > 299) {
-    std::string why = QuotedServiceError(transfer.body);
-    outcome.warning = where + " answered HTTP " + std::to_string(transfer.status) +
-                      (why.empty() ? "" : " (" + why + ")");
-  } else if (std::string problem; !ParseBoardReply(transfer.body, outcome.entries, problem)) {
+  if (!reply.ok) {
+    std::string why = reply.status > 0 ? QuotedServiceError(reply.body) : std::string();
+    outcome.warning = where + " " + reply.problem + (why.empty() ? "" : " (" + why + ")");
+  } else if (std::string problem; !ParseBoardReply(reply.body, outcome.entries, problem)) {
     outcome.warning = where + " sent an unexpected reply (" + problem + ")";
   } else {
     outcome.ok = true;
@@ -295,7 +193,6 @@ Outcome LeaderboardClient::Impl::Judge(const Transfer& transfer) const {
 }
 
 LeaderboardClient::LeaderboardClient(LeaderboardSettings settings) {
-  InitCurlOnce();
   impl_ = std::make_unique<Impl>(std::move(settings));
   impl_->worker = std::thread([impl = impl_.get()] { impl->Work(); });
 }
@@ -306,7 +203,7 @@ LeaderboardClient::~LeaderboardClient() {
     impl_->stopping = true;
   }
   impl_->wake.notify_all();
-  curl_multi_wakeup(impl_->multi);
+  impl_->http.Abort();
   impl_->worker.join();
 }
 

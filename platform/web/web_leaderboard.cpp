@@ -5,6 +5,7 @@
 
 #include "platform/device/log.h"
 #include "platform/prefs/preferences.h"
+#include "platform/text/text_format.h"
 #include "platform/web/leaderboard_client.h"
 #include "platform/web/score_outbox.h"
 
@@ -133,17 +134,9 @@ void WebLeaderboard::Handle(const DeliveryEvent& event) {
 
 std::string WebLeaderboard::RankText() const {
   if (rank_ <= 0) return {};
-  auto group = [](int64_t value) {
-    std::string digits = std::to_string(value), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-      if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-      out += digits[i];
-    }
-    return out;
-  };
   // Appended in place: GCC 12 at -O3 misreads "#" + temporary as an overlapping copy.
   std::string text = "#";
-  text.append(group(rank_)).append(" of ").append(group(total_));
+  text.append(GroupThousands(rank_)).append(" of ").append(GroupThousands(total_));
   return text;
 }
 

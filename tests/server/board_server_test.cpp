@@ -3,6 +3,7 @@
 
 #include <future>
 #include <set>
+#include <thread>
 
 #include "tests/server/board_harness.h"
 
@@ -345,6 +346,29 @@ TEST_P(BoardServerTest, PlayersKeepOneEntryPerBoardUnderTheirId) {
   json entry = Get(kScoresV2).Json()["entries"][0];
   EXPECT_EQ(entry["player"], bob.id);
   EXPECT_EQ(entry["rank"], 1);
+}
+
+// The rank an add answers with follows the store, not only this replica's own writes.
+TEST_P(BoardServerTest, AnAddsRankCountsWhatAnotherReplicaWrote) {
+  Player ann = Register();
+  Player bob = Register();
+  Player cat = Register();
+  ASSERT_EQ(PostAs(ann, "Ann", 10).Json()["rank"], 1);
+  BoardConfig other = Relaxed();
+  other.store = store_;
+  RunningBoard replica(other);
+  ASSERT_TRUE(replica.Started()) << replica.Error();
+  HttpResult elsewhere = Call(replica.Port(), "POST", kScoresV2,
+                              json{{"player", bob.id}, {"name", "Bob"}, {"score", 50}}.dump(),
+                              {{"Authorization", "Bearer " + bob.token}});
+  ASSERT_EQ(elsewhere.status, 200) << elsewhere.body;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  json reply = PostAs(cat, "Cat", 20).Json();
+  EXPECT_EQ(reply["rank"], 2) << reply.dump();
+  EXPECT_EQ(reply["total"], 3) << reply.dump();
+  json again = PostAs(ann, "Ann", 30).Json();
+  EXPECT_EQ(again["rank"], 2) << again.dump();
+  EXPECT_EQ(again["total"], 3) << again.dump();
 }
 
 TEST_P(BoardServerTest, AResultSentTwiceWithOneKeyCountsOnce) {
