@@ -5,8 +5,15 @@ add_library(squall_options INTERFACE)
 target_compile_options(squall_options INTERFACE -Wall -Wextra -Wpedantic -Werror
                        -Wno-missing-field-initializers)
 target_include_directories(squall_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Where the game finds its scenes and assets: the checkout, or in the browser build the web
+# asset root its page preloads them under.
+if(EMSCRIPTEN)
+  set(squall_data_root /game)
+else()
+  set(squall_data_root ${PROJECT_SOURCE_DIR})
+endif()
 target_compile_definitions(squall_options INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL
-                           SQUALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                           SQUALL_SOURCE_DIR="${squall_data_root}")
 if(SQUALL_SANITIZE)
   target_compile_options(squall_options INTERFACE -fsanitize=address,undefined
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -214,6 +214,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Refuse(int status, const std::string& message) {
     drainBeforeClose_ = true;
+    allowedOrigin_ = false;
     Reply(BoardApi::Error(status, message), "-", false);
   }
 
@@ -225,6 +226,16 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
       return Refuse(400, "an HTTP/1.1 request needs a Host header");
+    }
+    // The game's page on its own origin asks before it calls: only that origin is answered.
+    auto origin = request.find(http::field::origin);
+    allowedOrigin_ = !server_.config.allowOrigin.empty() && origin != request.end() &&
+                     origin->value() == server_.config.allowOrigin;
+    if (allowedOrigin_ && request.method() == http::verb::options) {
+      BoardReply preflight;
+      preflight.status = 204;
+      preflight.contentType.clear();
+      return Reply(std::move(preflight), "preflight", request.keep_alive());
     }
     auto call = std::make_shared<BoardRequest>();
     call->method = std::string(request.method_string());
@@ -273,8 +284,9 @@ class Session : public std::enable_shared_from_this<Session> {
     response_ = {};
     response_.version(11);
     response_.result(static_cast<unsigned>(reply.status));
-    response_.set(http::field::content_type, reply.contentType);
+    if (!reply.contentType.empty()) response_.set(http::field::content_type, reply.contentType);
     response_.set(http::field::cache_control, "no-store");
+    if (allowedOrigin_) SetCorsHeaders();
     response_.set("X-Content-Type-Options", "nosniff");
     if (reply.contentType.starts_with("text/html")) {
       response_.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
@@ -290,6 +302,15 @@ class Session : public std::enable_shared_from_this<Session> {
     http::async_write(
         stream_, response_,
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+  }
+
+  void SetCorsHeaders() {
+    response_.set(http::field::access_control_allow_origin, server_.config.allowOrigin);
+    response_.set(http::field::access_control_allow_methods, "GET, POST");
+    response_.set(http::field::access_control_allow_headers,
+                  "Content-Type, Authorization, Idempotency-Key, X-Write-Code");
+    response_.set(http::field::access_control_max_age, "600");
+    response_.set(http::field::vary, "Origin");
   }
 
   void OnWrite(beast::error_code ec) {
@@ -333,6 +354,7 @@ class Session : public std::enable_shared_from_this<Session> {
   SteadyClock::time_point started_;
   std::atomic<Phase> phase_{Phase::Waiting};
   std::atomic<SteadyClock::rep> waitingSince_{0};
+  bool allowedOrigin_ = false;  // this request came from the origin allowed to call the API
   bool drainBeforeClose_ = false;
   std::array<char, 4096> drain_{};
   std::size_t drained_ = 0;
