@@ -13,7 +13,8 @@ ARGS ?=
 SECONDS ?= 60
 WORKERS ?= 4
 
-BENCH_TARGETS := $(patsubst bench/%/CMakeLists.txt,bench_%,$(wildcard bench/*/CMakeLists.txt))
+# Every bench_* executable the bench folders declare (bench/balance builds a tool, not a bench).
+BENCH_TARGETS := $(shell grep -ho '^add_executable.bench_[a-z0-9_]*' bench/*/CMakeLists.txt | cut -c16-)
 
 # cmake's own makefiles run below this one; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
@@ -67,14 +68,16 @@ test-fast: build
 	@bash scripts/build run $(BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Address and undefined-behaviour checks over the whole suite. Leak checks stay off: Mesa's
-# driver is unloaded before the leak check runs, so its by-design leaks can't be told apart.
+# Address, undefined-behaviour and leak checks over the whole suite; the system libraries that
+# keep memory on purpose are named in tests/leak_suppressions.txt.
 test-asan:
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON
+	@bash scripts/build configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 	@bash scripts/build run $(ASAN_BUILD) $(JOBS)
 	@cd $(ASAN_BUILD) && \
-	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench:
 	@bash scripts/install-deps bench

@@ -8,6 +8,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/text_mesh.h"
 
 namespace squall {
@@ -22,11 +23,6 @@ constexpr float kLineHeight = 1.25f;
 std::vector<size_t>& Scratch() {
   static std::vector<size_t> order;
   return order;
-}
-
-size_t CodePoints(const std::string& text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 bool Overlap(const LabelLayout::Box& a, const LabelLayout::Box& b) {
@@ -122,7 +118,7 @@ void LabelLayout::Update() {
     labels_.push_back(label);
     anchors_.emplace_back(s.x, s.y);
     boxes_.push_back({{s.x, s.y},
-                      {static_cast<float>(CodePoints(label->text)) * px * kGlyphWidth + px * 0.4f,
+                      {static_cast<float>(Utf8Length(label->text)) * px * kGlyphWidth + px * 0.4f,
                        px * kLineHeight}});
   }
   Spread(boxes_, screen, edgeMargin * k, topMargin * k);

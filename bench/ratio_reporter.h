@@ -13,6 +13,8 @@ namespace squall::bench {
 // can print the ratios its figures are read as ("64 agents vs 8: 13.7x the time").
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;

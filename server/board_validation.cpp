@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/text/utf8.h"
+
 namespace squall {
 namespace {
 
@@ -12,35 +14,6 @@ bool IsBoardChar(char c) {
 
 bool IsControl(uint32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
-}
-
-struct Utf8Lead {
-  int extra;         // continuation bytes that follow
-  uint32_t minimum;  // smallest code point this length may encode (rejects overlong forms)
-  uint32_t bits;     // payload bits of the lead byte
-};
-
-std::optional<Utf8Lead> ReadLead(unsigned char b) {
-  if (b < 0x80) return Utf8Lead{0, 0, b};
-  if ((b & 0xE0) == 0xC0) return Utf8Lead{1, 0x80, b & 0x1Fu};
-  if ((b & 0xF0) == 0xE0) return Utf8Lead{2, 0x800, b & 0x0Fu};
-  if ((b & 0xF8) == 0xF0) return Utf8Lead{3, 0x10000, b & 0x07u};
-  return std::nullopt;
-}
-
-// Decodes the code point starting at text[i] and advances i; nullopt on malformed input.
-std::optional<uint32_t> DecodeOne(std::string_view text, std::size_t& i) {
-  auto lead = ReadLead(static_cast<unsigned char>(text[i]));
-  if (!lead || text.size() - i <= static_cast<std::size_t>(lead->extra)) return std::nullopt;
-  uint32_t cp = lead->bits;
-  for (int k = 1; k <= lead->extra; ++k) {
-    auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  if (cp < lead->minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  i += 1 + lead->extra;
-  return cp;
 }
 
 }  // namespace
@@ -56,8 +29,9 @@ bool IsValidBoardName(std::string_view name) {
 std::optional<std::size_t> CountPrintableUtf8(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++count) {
-    auto cp = DecodeOne(text, i);
-    if (!cp || IsControl(*cp)) return std::nullopt;
+    const auto c = DecodeUtf8(text, i);
+    if (!c || IsControl(c->codePoint)) return std::nullopt;
+    i += c->length;
   }
   return count;
 }

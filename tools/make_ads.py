@@ -2,10 +2,9 @@
 """Writes the rewarded-video panels (scenes/prefabs/ads_*.json), the canvas that carries them
 with the AdsManager (scenes/prefabs/ads_canvas.json) and the ad test bench scene
 (scenes/AdsTest.json). Commit the output."""
-import json
-import os
+import scene_kit as kit
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "scenes")
+TOOL = "make_ads.py"
 
 CARD = (0.15, 0.18, 0.29, 1)
 INK = (0.08, 0.09, 0.12, 1)
@@ -18,19 +17,9 @@ MUTED = (0.75, 0.8, 0.9, 1)
 CARD_W, CARD_H = 720, 600
 
 
-def rect(anchor_min, anchor_max, pivot, pos, size):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
 def ui(name, pos, size, components=(), children=(), active=True, amin=(0.5, 0.5), amax=(0.5, 0.5),
        pivot=(0.5, 0.5)):
-    obj = {"name": name, "components": [rect(amin, amax, pivot, pos, size)] + list(components)}
-    if children:
-        obj["children"] = list(children)
-    if not active:
-        obj["active"] = False
-    return obj
+    return kit.ui(name, amin, amax, pivot, pos, size, components, children, active)
 
 
 def image(sprite="rounded", color=CARD, raycast=False):
@@ -172,9 +161,7 @@ def ads_test():
 
 
 def write(path, data):
-    with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    kit.write(path, data, TOOL)
 
 
 if __name__ == "__main__":

@@ -105,5 +105,3 @@ BENCHMARK(Draw)
 
 }  // namespace
 }  // namespace squall
-
-BENCHMARK_MAIN();

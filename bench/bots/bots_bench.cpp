@@ -14,30 +14,18 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "actors/bot_components.h"
-#include "actors/player_components.h"
-#include "actors/view_components.h"
-#include "bench/ratio_reporter.h"
-#include "core/core_components.h"
+#include "app/game_app.h"
+#include "bench/bench_main.h"
 #include "core/save_manager.h"
-#include "frontend/frontend_components.h"
-#include "match_ui/match_ui_components.h"
 #include "platform/data/assets.h"
-#include "platform/data/scene_components.h"
 #include "platform/data/scene_loader.h"
 #include "platform/device/log.h"
 #include "platform/device/random.h"
-#include "platform/fx/particle_system.h"
-#include "platform/model/model_renderer.h"
-#include "platform/nav/nav_components.h"
 #include "platform/nav/nav_surface.h"
-#include "platform/physics/collider.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
-#include "platform/ui/ui_components.h"
-#include "platform/web/web_leaderboard.h"
 
 namespace squall {
 namespace {
@@ -54,19 +42,7 @@ const std::filesystem::path kScenes = std::filesystem::path(SQUALL_SOURCE_DIR) /
 
 void PrepareProcess() {
   static const bool registered = [] {
-    RegisterSceneComponents();
-    RegisterModelComponents();
-    RegisterPhysicsComponents();
-    RegisterFxComponents();
-    RegisterUiComponents();
-    RegisterWebComponents();
-    RegisterNavComponents();
-    RegisterCoreComponents();
-    RegisterPlayerComponents();
-    RegisterBotComponents();
-    RegisterViewComponents();
-    RegisterMatchUiComponents();
-    RegisterFrontendComponents();
+    RegisterAllComponents();
     Assets::SetRoot(kScenes);
     Log::SetEcho(0);
     return true;
@@ -212,19 +188,13 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->ArgName("bots")->Arg(0)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
+void PrintRatios(const bench::RatioReporter& reporter) {
+  for (const char* bots : {"8", "64"}) {
+    bench::PrintRatio(reporter, std::string("match frame, ") + bots + " bots vs none",
+                      std::string("BM_MatchFrame/bots:") + bots, "BM_MatchFrame/bots:0");
+  }
+}
+const bool kSummary = bench::AddSummary(PrintRatios);
+
 }  // namespace
 }  // namespace squall
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  squall::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* bots : {"8", "64"}) {
-    if (auto r =
-            reporter.Ratio(std::string("BM_MatchFrame/bots:") + bots, "BM_MatchFrame/bots:0")) {
-      std::printf("match frame, %2s bots vs none: %.2fx the time\n", bots, *r);
-    }
-  }
-  benchmark::Shutdown();
-  return 0;
-}

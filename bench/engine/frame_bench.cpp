@@ -1,4 +1,8 @@
+#include <string>
+
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_main.h"
 
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -49,6 +53,19 @@ void SteadyFrame(benchmark::State& state) {
 
 BENCHMARK(SteadyFrame<Spinner>)->Name("Frame/Update")->Arg(1000)->Arg(10000);
 BENCHMARK(SteadyFrame<Pulser>)->Name("Frame/UpdateAndRoutine")->Arg(1000)->Arg(10000);
+
+// How each benchmark of this binary grows from 1,000 objects to 10,000: 10x is linear, more
+// means a per-object cost that grows with the scene.
+void PrintRatios(const bench::RatioReporter& reporter) {
+  const std::string suffix = "/1000";
+  for (const auto& [name, time] : reporter.realTimes()) {
+    if (!name.ends_with(suffix)) continue;
+    const std::string family = name.substr(0, name.size() - suffix.size());
+    bench::PrintRatio(reporter, family + ", 10000 vs 1000 objects (10x is linear)",
+                      family + "/10000", name);
+  }
+}
+const bool kSummary = bench::AddSummary(PrintRatios);
 
 }  // namespace
 }  // namespace squall

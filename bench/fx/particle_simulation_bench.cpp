@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/fx/particle_presets.h"
 #include "platform/fx/particle_simulation.h"
+#include "tests/support/tornado_effects.h"
 
 namespace squall {
 namespace {
@@ -33,7 +33,7 @@ std::vector<Tornado> MakeTornadoes(int count, bool worldSpace) {
   for (int i = 0; i < count; ++i) {
     Tornado& tornado = tornadoes[static_cast<size_t>(i)];
     tornado.home = {static_cast<float>(i % 3) * 20, 0, static_cast<float>(i / 3) * 20};
-    for (ParticleSettings s : {OuterFunnelPreset(), InnerFunnelPreset(), GroundSwirlPreset()}) {
+    for (ParticleSettings s : support::PrefabTornadoEffects().all()) {
       s.worldSpace = worldSpace;
       tornado.effects.emplace_back(s, seed++);
     }
@@ -80,5 +80,3 @@ BENCHMARK(BM_TornadoEffectsFrame)
 
 }  // namespace
 }  // namespace squall
-
-BENCHMARK_MAIN();

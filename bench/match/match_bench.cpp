@@ -15,7 +15,7 @@
 
 #include "app/game_app.h"
 #include "bench/arena_copies.h"
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
 #include "platform/device/log.h"
@@ -126,16 +126,11 @@ void LargestLocationFrame(benchmark::State& state) {
 BENCHMARK(Frame)->Arg(1)->Arg(10)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LargestLocationFrame)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 
+void PrintRatios(const bench::RatioReporter& reporter) {
+  bench::PrintRatio(reporter, "Arena frame, ten times the props", "Frame/10/iterations:2400",
+                    "Frame/1/iterations:2400");
+}
+const bool kSummary = bench::AddSummary(PrintRatios);
+
 }  // namespace
 }  // namespace squall
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  squall::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  if (auto r = reporter.Ratio("Frame/10/iterations:2400", "Frame/1/iterations:2400")) {
-    std::printf("Arena frame, ten times the props: %.2fx the time\n", *r);
-  }
-  return 0;
-}

@@ -10,8 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/ratio_reporter.h"
-
+#include "bench/bench_main.h"
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh.h"
 #include "tests/support/allocation_counter.h"
@@ -109,16 +108,12 @@ void BM_CrowdUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-}  // namespace squall
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  squall::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintRatios(const bench::RatioReporter& reporter) {
   if (auto r = reporter.Ratio("BM_CrowdUpdate/64", "BM_CrowdUpdate/8", /*cpu=*/true)) {
     std::printf("crowd update, 64 agents vs 8: %.2fx the time (%.2fx per agent)\n", *r, *r / 8.0);
   }
-  benchmark::Shutdown();
-  return 0;
 }
+const bool kSummary = bench::AddSummary(PrintRatios);
+
+}  // namespace
+}  // namespace squall

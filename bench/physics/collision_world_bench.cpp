@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "platform/physics/collision_world.h"
 
 namespace squall {
@@ -81,33 +82,11 @@ void BM_MoveCapsule(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveCapsule);
 
-// Keeps each run's time per iteration so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
+void PrintRatios(const bench::RatioReporter& reporter) {
+  bench::PrintRatio(reporter, "OverlapSphere, 3000 props vs 300", "BM_OverlapSphere/3000",
+                    "BM_OverlapSphere/300");
+}
+const bool kSummary = bench::AddSummary(PrintRatios);
 
 }  // namespace
 }  // namespace squall
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  squall::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto small = reporter.seconds.find("BM_OverlapSphere/300");
-  const auto large = reporter.seconds.find("BM_OverlapSphere/3000");
-  if (small != reporter.seconds.end() && large != reporter.seconds.end() && small->second > 0) {
-    std::printf("OverlapSphere 3000 props / 300 props: %.2fx\n", large->second / small->second);
-  }
-  benchmark::Shutdown();
-  return 0;
-}

@@ -132,5 +132,3 @@ BENCHMARK(BM_Frame)->Arg(300)->Arg(3000)->UseManualTime()->Unit(benchmark::kMill
 
 }  // namespace
 }  // namespace squall
-
-BENCHMARK_MAIN();

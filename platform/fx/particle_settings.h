@@ -17,7 +17,8 @@ enum class EmitterShape {
 
 // The tuning of one effect. Plain data with a default for every field, flat so that scene files
 // can carry it field by field. Speeds are emitter-local units per second, angles degrees,
-// lifetime fractions 0..1. Ready-made values for a tornado are in particle_presets.h.
+// lifetime fractions 0..1. A tornado's effects are tuned in its prefab (scenes/prefabs/, made by
+// tools/make_arena.py).
 struct ParticleSettings {
   float duration = 5;  // seconds of one run; a looping system starts over after it
   bool looping = true;

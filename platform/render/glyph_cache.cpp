@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/device/log.h"
-#include "platform/render/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace squall {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace squall {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "platform/data/fields.h"
 #include "platform/input/input.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
-#include "platform/ui/utf8.h"
 
 namespace squall {
 

@@ -15,15 +15,12 @@
 #include "platform/adkit/ad_source.h"
 #include "platform/adkit/local_ad_source.h"
 #include "platform/data/scene_components.h"
-#include "platform/data/scene_loader.h"
 #include "platform/device/log.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
-#include "platform/scene/engine.h"
-#include "platform/scene/game_object.h"
-#include "platform/scene/scene.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_components.h"
+#include "tests/support/scene_run.h"
 
 namespace squall {
 
@@ -46,16 +43,12 @@ class FixedAdSource : public AdSource {
 
 // A scene from tests/ads/scenes (or, with `folder`, any scenes folder) under a fresh engine and a
 // fresh ad kit with the given source; records every scene load.
-struct AdsScene {
+struct AdsScene : support::SceneRun {
   static constexpr float kDt = 0.25f;  // exact in binary: timers land on whole frames
-
-  Engine engine;
-  SceneLoader loader;
-  std::vector<std::string> loads;
 
   explicit AdsScene(std::string_view name, std::unique_ptr<AdSource> source,
                     std::string folder = std::string(SQUALL_SOURCE_DIR) + "/tests/ads/scenes")
-      : loader(std::move(folder)) {
+      : SceneRun(std::move(folder)) {
     RegisterSceneComponents();
     RegisterUiComponents();
     RegisterFrontendComponents();
@@ -67,15 +60,7 @@ struct AdsScene {
     AdKit::SetSource(std::move(source));
     AdKit::Install(engine);
     Log::Clear();
-    engine.SetSceneFactory([this](std::string_view scene, std::string& error) {
-      SceneLoadResult result = loader.LoadByName(scene);
-      error = result.error;
-      return std::move(result.scene);
-    });
-    engine.sceneLoaded.AddListener([this](const std::string& scene) { loads.push_back(scene); });
-    SceneLoadResult result = loader.LoadByName(name);
-    if (result.scene) engine.SwitchTo(std::move(result.scene));
-    loads.clear();
+    Open(name);
   }
   ~AdsScene() { AdKit::Reset(); }
 
@@ -100,24 +85,6 @@ struct AdsScene {
     int n = 0;
     for (const LogEntry& e : Log::Entries()) n += e.level == level && e.text == text ? 1 : 0;
     return n;
-  }
-
-  template <class T>
-  T* At(std::string_view path) const {
-    for (const auto& o : Scene::Running()->objects()) {
-      if (o->Path() == path) return o->GetComponent<T>();
-    }
-    return nullptr;
-  }
-  GameObject* Object(std::string_view path) const {
-    for (const auto& o : Scene::Running()->objects()) {
-      if (o->Path() == path) return o.get();
-    }
-    return nullptr;
-  }
-  bool Active(std::string_view path) const {
-    GameObject* o = Object(path);
-    return o != nullptr && o->activeInHierarchy();
   }
 };
 

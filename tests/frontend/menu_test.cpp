@@ -17,7 +17,6 @@
 namespace squall {
 namespace {
 
-constexpr const char* kMain = "Canvas/Main";
 constexpr const char* kBar = "Canvas/Main/Progress/Bar/Fill";
 constexpr const char* kBarText = "Canvas/Main/Progress/Bar/Count";
 constexpr const char* kLevel = "Canvas/Main/Progress/LevelBadge/Level";

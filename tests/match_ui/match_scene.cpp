@@ -46,8 +46,8 @@ void SetSavedInt(const std::string& key, int value) {
 
 MatchScene::MatchScene(std::string_view sceneName, const std::function<void()>& beforeLoad,
                        std::string folder)
-    : loader(folder.empty() ? std::string(SQUALL_SOURCE_DIR) + "/tests/match_ui/scenes"
-                            : std::move(folder)) {
+    : SceneRun(folder.empty() ? std::string(SQUALL_SOURCE_DIR) + "/tests/match_ui/scenes"
+                              : std::move(folder)) {
   RegisterEverything();
   Screen::SetSize(1280, 720);
   Input::Reset();
@@ -57,16 +57,7 @@ MatchScene::MatchScene(std::string_view sceneName, const std::function<void()>& 
   DeviceLanguage::SetOverride(SystemLanguage::English);
   Preferences::Install(PreferenceStore::InMemory());
   if (beforeLoad) beforeLoad();
-  engine.SetSceneFactory([this](std::string_view name, std::string& error) {
-    SceneLoadResult result = loader.LoadByName(name);
-    error = result.error;
-    return std::move(result.scene);
-  });
-  SceneLoadResult result = loader.LoadByName(sceneName);
-  if (!result.scene)
-    ADD_FAILURE() << result.error;
-  else
-    engine.SwitchTo(std::move(result.scene));
+  if (const std::string error = Open(sceneName); !error.empty()) ADD_FAILURE() << error;
 }
 
 std::string MatchScene::Click(std::string_view path) {
@@ -77,11 +68,9 @@ std::string MatchScene::Click(std::string_view path) {
 }
 
 GameObject* MatchScene::Object(std::string_view path) const {
-  for (const auto& o : Scene::Running()->objects()) {
-    if (o->Path() == path) return o.get();
-  }
-  ADD_FAILURE() << "no object " << path;
-  return nullptr;
+  GameObject* o = SceneRun::Object(path);
+  if (o == nullptr) ADD_FAILURE() << "no object " << path;
+  return o;
 }
 
 const std::string& MatchScene::TextAt(std::string_view path) const {

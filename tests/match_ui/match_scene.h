@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/data/scene_loader.h"
-#include "platform/scene/engine.h"
+#include "tests/support/scene_run.h"
 
 namespace squall {
 
@@ -17,20 +16,18 @@ class GameObject;
 // A match scene from tests/match_ui/scenes, running under a fresh engine with every component
 // type registered, an in-memory preference store, the UI event system installed and a scene
 // source that knows the scenes of that folder (and no "Menu"). The device language is English.
-class MatchScene {
+class MatchScene : public support::SceneRun {
  public:
   // `beforeLoad` runs once the fresh store is installed, before the scene reads it.
   // `folder` is where the scenes come from (default: tests/match_ui/scenes).
   explicit MatchScene(std::string_view sceneName = "Hud",
                       const std::function<void()>& beforeLoad = {}, std::string folder = "");
 
-  Engine engine;
-  SceneLoader loader;
-
   void Frame() { engine.RunFrame(1 / 60.f); }
   // Clicks the element at `path` through the event system; "" when the click went through.
   std::string Click(std::string_view path);
   const std::string& TextAt(std::string_view path) const;
+  // The object at `path`; a test failure when there is none.
   GameObject* Object(std::string_view path) const;
   GameManager& gm() const;
   PlayerController& player() const;

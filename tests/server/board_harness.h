@@ -110,6 +110,8 @@ class RunningBoard {
       server_->Stop();
       thread_.join();
     }
+    // The server's log drains its last lines into lines_ as it goes, so it goes first.
+    server_.reset();
   }
   RunningBoard(const RunningBoard&) = delete;
   RunningBoard& operator=(const RunningBoard&) = delete;

@@ -1,11 +1,11 @@
 // What only the embedded engine shows: another process holding the file's write lock, and the
 // file of the previous schema.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <future>
 
 #include "tests/server/board_harness.h"
+#include "tests/support/sqlite_lock.h"
 
 namespace squall {
 namespace {
@@ -19,25 +19,6 @@ using testing::TempDir;
 const HttpConnection::Headers kCode = {{"X-Write-Code", "squall-local"}};
 constexpr const char* kScores = "/api/v1/boards/arena/scores";
 
-// Another process's connection holding the write lock until Release().
-class WriteLock {
- public:
-  explicit WriteLock(const std::string& path) {
-    sqlite3_open(path.c_str(), &db_);
-    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  }
-  ~WriteLock() { Release(); }
-  void Release() {
-    if (db_ == nullptr) return;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
 TEST(SqliteBoard, ReadsAnswerWhileAWriteWaitsForAnotherProcesssLock) {
   TempDir dir;
   BoardConfig config;
@@ -47,7 +28,7 @@ TEST(SqliteBoard, ReadsAnswerWhileAWriteWaitsForAnotherProcesssLock) {
   ASSERT_TRUE(board.Started()) << board.Error();
   ASSERT_EQ(Call(board.Port(), "POST", kScores, R"({"name": "Ann", "score": 1})", kCode).status,
             200);
-  WriteLock lock(config.store);
+  support::SqliteLock lock(config.store);
   auto write = std::async(std::launch::async, [&] {
     return Call(board.Port(), "POST", kScores, R"({"name": "Bob", "score": 2})", kCode);
   });
@@ -70,7 +51,7 @@ TEST(SqliteBoard, WhenEveryConnectionIsBusyANewcomerGetsAWholeJson503) {
   RunningBoard board(config);
   ASSERT_TRUE(board.Started()) << board.Error();
   Call(board.Port(), "GET", kScores);  // creates the file's tables before the lock is taken
-  WriteLock lock(config.store);
+  support::SqliteLock lock(config.store);
   auto busy = std::async(std::launch::async, [&] {
     return Call(board.Port(), "POST", kScores, R"({"name": "Bob", "score": 2})", kCode);
   });

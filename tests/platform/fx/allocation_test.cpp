@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/fx/particle_presets.h"
 #include "platform/fx/particle_simulation.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/tornado_effects.h"
 
 namespace squall {
 namespace {
 
 TEST(ParticleAllocationTest, SteadyFramesAllocateNothing) {
-  ParticleSettings outer = OuterFunnelPreset();
-  ParticleSettings world = GroundSwirlPreset();
+  const support::TornadoEffects& effects = support::PrefabTornadoEffects();
+  ParticleSettings world = effects.groundSwirl;
   world.worldSpace = true;
-  ParticleSimulation simulations[] = {ParticleSimulation(outer, 1),
-                                      ParticleSimulation(InnerFunnelPreset(), 2),
+  ParticleSimulation simulations[] = {ParticleSimulation(effects.outerFunnel, 1),
+                                      ParticleSimulation(effects.innerFunnel, 2),
                                       ParticleSimulation(world, 3)};
   glm::mat4 toWorld(1);
   auto frame = [&](int i) {

@@ -9,8 +9,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/fx/particle_motion.h"
-#include "platform/fx/particle_presets.h"
 #include "platform/fx/particle_simulation.h"
+#include "tests/support/tornado_effects.h"
 
 namespace squall {
 namespace {
@@ -98,17 +98,18 @@ TEST(ParticleMotionTest, FunnelParticlesStayInsideTheWallAsTheyClimb) {
     ParticleSettings settings;
     bool hugsWall;  // born in the wall, nothing draws it inward, and it travels with the tornado
   };
-  ParticleSettings narrowing = OuterFunnelPreset();
+  const support::TornadoEffects& effects = support::PrefabTornadoEffects();
+  ParticleSettings narrowing = effects.outerFunnel;
   narrowing.shapeRadius = 3;
   narrowing.funnelTopRadius = 0.5f;
-  ParticleSettings pushedOut = InnerFunnelPreset();
+  ParticleSettings pushedOut = effects.innerFunnel;
   pushedOut.radialSpeed = 4;
   pushedOut.gravity = {3, 0, 0};
-  ParticleSettings outward = InnerFunnelPreset();
+  ParticleSettings outward = effects.innerFunnel;
   outward.radialSpeed = 4;
   const std::vector<Case> cases = {
-      {"outer preset", OuterFunnelPreset(), true},
-      {"inner preset, drawn inward", InnerFunnelPreset(), false},
+      {"outer funnel", effects.outerFunnel, true},
+      {"inner funnel, drawn inward", effects.innerFunnel, false},
       {"narrowing", narrowing, true},
       {"pushed outward", outward, true},
       {"pushed outward and sideways", pushedOut, false},

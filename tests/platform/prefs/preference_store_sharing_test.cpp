@@ -1,5 +1,4 @@
 // Two copies of the game on one data folder: counters, first starts, locks.
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "platform/prefs/preference_store.h"
 #include "tests/platform/prefs/scratch_dir.h"
+#include "tests/support/sqlite_lock.h"
 
 namespace squall {
 namespace {
@@ -107,25 +107,6 @@ TEST(PreferenceStoreSharingTest, TwoFirstStartsKeepEveryKey) {
   }
 }
 
-// Another process holding the file's lock, as a second copy of the game in a long commit would.
-class HeldLock {
- public:
-  explicit HeldLock(const fs::path& file) {
-    sqlite3_open(file.c_str(), &db_);
-    sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-  }
-  ~HeldLock() { Release(); }
-  void Release() {
-    if (!db_) return;
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
 TEST(PreferenceStoreSharingTest, LockedWritesAreToldOnceAndSavedWhenTheLockGoes) {
   ScratchDir scratch;
   std::vector<std::string> errors;
@@ -134,7 +115,7 @@ TEST(PreferenceStoreSharingTest, LockedWritesAreToldOnceAndSavedWhenTheLockGoes)
   store->SetErrorHandler([&](const std::string& line) { told.push_back(line); });
   store->SetInt("PlayerLvl", 2);
 
-  HeldLock lock(scratch.Path() / "prefs.db");
+  support::SqliteLock lock(scratch.Path() / "prefs.db", "BEGIN EXCLUSIVE");
   EXPECT_FALSE(store->SetInt("PlayerLvl", 3));
   store->AddInt("GameCount", 1);
   ASSERT_THAT(told, SizeIs(1));
@@ -158,7 +139,7 @@ TEST(PreferenceStoreSharingTest, AStoreLockedAtOpenRunsInMemoryAndFlushesLater) 
   std::vector<std::string> errors;
   PreferenceStore::Open(scratch.Path(), errors)->SetInt("GameCount", 4);
 
-  HeldLock lock(scratch.Path() / "prefs.db");
+  support::SqliteLock lock(scratch.Path() / "prefs.db", "BEGIN EXCLUSIVE");
   auto store = PreferenceStore::Open(scratch.Path(), errors);
   ASSERT_THAT(errors, SizeIs(1));
   EXPECT_THAT(errors[0], HasSubstr("kept in memory"));

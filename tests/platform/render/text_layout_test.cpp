@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/utf8.h"
+#include "platform/text/utf8.h"
 #include "tests/platform/render/font_fixture.h"
 
 namespace squall {

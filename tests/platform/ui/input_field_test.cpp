@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/input_field.h"
-#include "platform/ui/utf8.h"
 #include "ui_fixture.h"
 
 namespace squall {
@@ -136,33 +135,6 @@ TEST(InputFieldTest, SetTextIsCutToTheLimitAndNotifiesOnlyOnChange) {
   s.field->SetTextWithoutNotify("ab");
   EXPECT_THAT(s.changes, ElementsAre("При"));
   EXPECT_EQ(s.shown->text, "ab");
-}
-
-TEST(Utf8Test, CountsAndRemovesWholeCharacters) {
-  struct Case {
-    std::string text;
-    size_t length;
-    std::string withoutLast;
-  };
-  const std::vector<Case> cases = {
-      {"", 0, ""},
-      {"abc", 3, "ab"},
-      {"Ёж", 2, "Ё"},
-      {"a😀", 2, "a"},
-      {"€", 1, ""},
-      {"a\xFF", 2, "a"},          // a stray byte counts and goes as one
-      {"a\xE2\x82", 3, "a\xE2"},  // a cut-off sequence is bytes, not a character
-      {"\xC0\xAF", 2, "\xC0"},    // an overlong form is not a character either
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(Utf8Length(c.text), c.length);
-    std::string edited = c.text;
-    EXPECT_EQ(Utf8PopBack(edited), !c.text.empty());
-    EXPECT_EQ(edited, c.withoutLast);
-  }
-  EXPECT_EQ(Utf8Prefix("Ёжик", 2), "Ёж");
-  EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/render/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <string>
 #include <vector>
@@ -40,6 +40,33 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"overlong", "\xC0\xAF", {R, R}}, Utf8Case{"surrogate", "\xED\xA0\x80", {R, R, R}},
         Utf8Case{"beyond_unicode", "\xF4\x90\x80\x80", {R, R, R, R}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8Test, CountsAndRemovesWholeCharacters) {
+  struct Case {
+    std::string text;
+    size_t length;
+    std::string withoutLast;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, ""},
+      {"abc", 3, "ab"},
+      {"Ёж", 2, "Ё"},
+      {"a😀", 2, "a"},
+      {"€", 1, ""},
+      {"a\xFF", 2, "a"},          // a stray byte counts and goes as one
+      {"a\xE2\x82", 3, "a\xE2"},  // a cut-off sequence is bytes, not a character
+      {"\xC0\xAF", 2, "\xC0"},    // an overlong form is not a character either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Utf8Length(c.text), c.length);
+    std::string edited = c.text;
+    EXPECT_EQ(Utf8PopBack(edited), !c.text.empty());
+    EXPECT_EQ(edited, c.withoutLast);
+  }
+  EXPECT_EQ(Utf8Prefix("Ёжик", 2), "Ёж");
+  EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
+}
 
 }  // namespace
 }  // namespace squall
