@@ -4,6 +4,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
 BOARD_PORT ?= 8787
 DATA_DIR ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/squall
 ARGS ?=
@@ -18,7 +20,7 @@ BENCH_TARGETS := $(shell grep -ho '^add_executable.bench_[a-z0-9_]*' bench/*/CMa
 MAKEFLAGS += --no-print-directory
 
 .PHONY: deps configure build play board board-stop test test-fast test-asan bench fuzz format \
-        format-check clean
+        format-check clean web web-serve
 
 deps:
 	@bash scripts/install-deps play
@@ -43,10 +45,20 @@ board: build
 board-stop:
 	@bash scripts/board stop "$(DATA_DIR)"
 
+# The browser build (emcmake): the page, its wasm and the preloaded scenes in $(WEB_BUILD)/app.
+web:
+	@bash scripts/install-deps web
+	@bash scripts/web build $(WEB_BUILD) $(JOBS)
+
+web-serve: web
+	@bash scripts/web serve $(WEB_BUILD) $(WEB_PORT)
+
+# The browser build is made once here; its page test runs in the first pass only.
 test: format-check
 	@bash scripts/install-deps test
 	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@bash scripts/build run $(BUILD) $(JOBS)
+	@bash scripts/web build $(WEB_BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) test-asan
 
@@ -92,4 +104,4 @@ format-check:
 	@bash scripts/format
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -12,6 +12,8 @@ class FrameBackend {
   virtual ~FrameBackend() = default;
   // Feeds window and input events into the platform; false when the player closed the game.
   virtual bool PumpEvents() = 0;
+  // True while the game is in the background or minimised: no frame runs and the clock stands.
+  virtual bool Paused() const { return false; }
   // Seconds of game time for the next frame (0 while paused in the background).
   virtual float NextFrameTime(float fixedDt) = 0;
   // Draws the running scene (installed as the engine's draw hook).

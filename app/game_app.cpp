@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/ad_setup.h"
 #include "app/autopilot.h"
@@ -140,6 +142,15 @@ GameApp::GameApp() = default;
 GameApp::~GameApp() = default;
 
 int GameApp::Run(const Options& options) {
+  if (const int code = Start(options); code != 0) return code;
+  while (Step()) {
+    // In the background the window is only asked now and then whether it is back.
+    if (Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return Finish();
+}
+
+int GameApp::Start(const Options& options) {
   options_ = options;
   Log::SetEcho(options.verbose);
   if (options.lang) DeviceLanguage::SetOverride(DeviceLanguage::FromCode(*options.lang));
@@ -194,6 +205,8 @@ int GameApp::Run(const Options& options) {
       return 4;
     }
     window->SetFixedStep(options.dt.has_value());
+    window->SetQualityByFrameTime(options.qualityByFrameTime &&
+                                  options.quality == RenderQuality::Auto);
     backend_ = std::move(window);
   }
   engine_->draw = [this] {
@@ -206,12 +219,7 @@ int GameApp::Run(const Options& options) {
     std::fprintf(stderr, "squall: %s\n", error.c_str());
     return 3;
   }
-  const int exitCode = Loop();
-  // Views counted just before quitting still reach the service, if it answers within a second.
-  AdKit::WaitForSource(1.0f);
-  AdKit::Reset();
-  Audio::Close();
-  return exitCode;
+  return 0;
 }
 
 bool GameApp::OpenPreferences() {
@@ -263,29 +271,35 @@ bool GameApp::LimitReached() const {
   return options_.seconds && runTime_ >= *options_.seconds - 1e-6;
 }
 
-int GameApp::Loop() {
-  const float fixedDt = options_.dt.value_or(kHeadlessDt);
-  int exitCode = 0;
-  while (!quit_ && !engine_->quitRequested() && !LimitReached()) {
-    if (!backend_->PumpEvents()) break;
-    const float dt = backend_->NextFrameTime(fixedDt);
-    if (hasScript_) {
-      std::string error;
-      if (!script_.RunDue(engine_->frameCount() + 1, runTime_ + dt, *this, error)) {
-        std::fprintf(stderr, "squall: %s\n", error.c_str());
-        exitCode = 2;
-        break;
-      }
-      if (quit_) break;
+bool GameApp::Paused() const {
+  return backend_->Paused();
+}
+
+bool GameApp::Step() {
+  if (quit_ || engine_->quitRequested() || LimitReached()) return false;
+  if (!backend_->PumpEvents()) return false;
+  if (backend_->Paused()) return true;
+  const float dt = backend_->NextFrameTime(options_.dt.value_or(kHeadlessDt));
+  if (hasScript_) {
+    std::string error;
+    if (!script_.RunDue(engine_->frameCount() + 1, runTime_ + dt, *this, error)) {
+      std::fprintf(stderr, "squall: %s\n", error.c_str());
+      exitCode_ = 2;
+      return false;
     }
-    if (autopilot_) autopilot_->Steer();
-    AdKit::RunFrame(*engine_, dt);
-    runTime_ += dt;
-    if (!options_.screenshot.empty() && options_.screenshotFrame &&
-        engine_->frameCount() == static_cast<uint64_t>(*options_.screenshotFrame)) {
-      TakeScreenshot();
-    }
+    if (quit_) return false;
   }
+  if (autopilot_) autopilot_->Steer();
+  AdKit::RunFrame(*engine_, dt);
+  runTime_ += dt;
+  if (!options_.screenshot.empty() && options_.screenshotFrame &&
+      engine_->frameCount() == static_cast<uint64_t>(*options_.screenshotFrame)) {
+    TakeScreenshot();
+  }
+  return true;
+}
+
+int GameApp::Finish() {
   // Progress kept in memory while the store could not be written gets one more chance.
   if (!Preferences::Current().Flush()) {
     Log::Error("preferences: the progress of this session is not saved: " +
@@ -297,10 +311,14 @@ int GameApp::Loop() {
     std::string error;
     if (!WriteReport(*engine_, *backend_, options_.report, error)) {
       std::fprintf(stderr, "squall: %s\n", error.c_str());
-      if (exitCode == 0) exitCode = 1;
+      if (exitCode_ == 0) exitCode_ = 1;
     }
   }
-  return exitCode;
+  // Views counted just before quitting still reach the service, if it answers within a second.
+  AdKit::WaitForSource(1.0f);
+  AdKit::Reset();
+  Audio::Close();
+  return exitCode_;
 }
 
 // --- script host ---------------------------------------------------------------------------------

@@ -19,8 +19,17 @@ class GameApp : public ScriptHost {
  public:
   GameApp();
   ~GameApp() override;
-  // Returns the process exit code.
+  // Runs the whole game and returns the process exit code.
   int Run(const Options& options);
+
+  // The same run in steps, for a host that calls back once per frame (the browser): Start
+  // prepares it (a non-zero exit code when it can't start), Step runs one frame and says
+  // whether the run goes on, Finish saves and reports and returns the exit code.
+  int Start(const Options& options);
+  bool Step();
+  int Finish();
+  // True while the game is in the background and no frame runs.
+  bool Paused() const;
 
   // --- ScriptHost ---
   bool Click(const std::string& path, std::string& error) override;
@@ -37,7 +46,6 @@ class GameApp : public ScriptHost {
  private:
   bool OpenPreferences();
   bool LoadFirstScene(std::string& error);
-  int Loop();
   bool LimitReached() const;
   void TakeScreenshot();
 
@@ -49,6 +57,7 @@ class GameApp : public ScriptHost {
   Script script_;
   bool hasScript_ = false;
   bool quit_ = false;
+  int exitCode_ = 0;
   double runTime_ = 0.0;  // game time plus the time full-screen ads held the game's clock
 };
 

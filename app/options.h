@@ -32,6 +32,8 @@ struct Options {
   int width = 1280;
   int height = 720;
   RenderQuality quality = RenderQuality::Auto;  // --quality auto|full|low
+  // With quality auto: judged by the first seconds' frame times (the browser build's choice).
+  bool qualityByFrameTime = false;
   int verbose = 1;
 
   // `squall prefs ...`: the development key tools instead of the game.

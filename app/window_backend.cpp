@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <thread>
 
 #include "platform/device/log.h"
 #include "platform/device/screen.h"
@@ -16,6 +15,12 @@ namespace {
 
 // A frame longer than this (a breakpoint, a stall) counts as this much game time.
 constexpr float kMaxFrameTime = 0.1f;
+
+// Quality by frame time: the frames after the first ones (which load and compile) are timed for
+// this long, and a mean above the limit means the device can't keep up with full quality.
+constexpr int kProbeSkipFrames = 30;
+constexpr float kProbeSeconds = 3.0f;
+constexpr float kSlowFrameSeconds = 1.0f / 45.0f;
 
 // SDL's drivers that draw into memory only.
 constexpr std::string_view kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
@@ -63,7 +68,6 @@ std::string WindowBackend::Open(int width, int height, bool invisibleOk, RenderQ
 bool WindowBackend::PumpEvents() {
   WindowEvent e;
   while (window_.PollEvent(e)) Handle(e);
-  if (paused_ && !quit_) WaitWhilePaused();
   // The on-screen keyboard follows the focused input field.
   const GameObject* selected = EventSystem::currentSelectedGameObject();
   const bool wantsText = selected != nullptr && selected->GetComponent<InputField>() != nullptr;
@@ -72,16 +76,6 @@ bool WindowBackend::PumpEvents() {
     wantsText ? window_.StartTextInput() : window_.StopTextInput();
   }
   return !quit_;
-}
-
-void WindowBackend::WaitWhilePaused() {
-  WindowEvent e;
-  while (paused_ && !quit_) {
-    while (window_.PollEvent(e)) Handle(e);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  // The time spent away is not game time.
-  last_ = std::chrono::steady_clock::now();
 }
 
 void WindowBackend::Handle(const WindowEvent& e) {
@@ -117,6 +111,8 @@ void WindowBackend::Handle(const WindowEvent& e) {
       break;
     case WindowEventType::Restored:
     case WindowEventType::Foreground:
+      // The time spent away is not game time.
+      if (paused_) last_ = std::chrono::steady_clock::now();
       paused_ = false;
       break;
     case WindowEventType::Quit:
@@ -130,7 +126,20 @@ float WindowBackend::NextFrameTime(float fixedDt) {
   const float measured = std::chrono::duration<float>(now - last_).count();
   last_ = now;
   lastFrameMs_ = measured * 1000.0f;
+  if (measure_.frames >= 0) ProbeQuality(measured);
   return fixedStep_ ? fixedDt : std::clamp(measured, 0.0f, kMaxFrameTime);
+}
+
+void WindowBackend::ProbeQuality(float measured) {
+  if (++measure_.frames <= kProbeSkipFrames) return;
+  measure_.seconds += measured;
+  if (measure_.seconds < kProbeSeconds) return;
+  const float mean = measure_.seconds / static_cast<float>(measure_.frames - kProbeSkipFrames);
+  measure_.frames = -1;
+  const bool slow = mean > kSlowFrameSeconds;
+  if (slow) renderer_.SetQuality(RenderQuality::Low);
+  Log::Info("quality: " + std::string(RenderQualityName(renderer_.Quality())) + " (frames took " +
+            std::to_string(static_cast<int>(mean * 1000.0f + 0.5f)) + " ms on average)");
 }
 
 void WindowBackend::Draw() {

@@ -24,16 +24,25 @@ class WindowBackend : public FrameBackend {
                    RenderQuality quality = RenderQuality::Auto);
 
   bool PumpEvents() override;
+  bool Paused() const override { return paused_; }
   float NextFrameTime(float fixedDt) override;
   void Draw() override;
   bool Screenshot(const std::string& path, std::string& error) override;
   nlohmann::ordered_json StatsJson() const override;
   const RenderStats& renderStats() const { return renderer_.Stats(); }
   void SetFixedStep(bool fixed) { fixedStep_ = fixed; }
+  // Judges the quality by the first seconds' frame times instead of by the driver's name: full
+  // quality drops to low when those frames come slower than a phone's comfortable rate.
+  void SetQualityByFrameTime(bool on) { measure_ = on ? FrameTimeProbe{} : FrameTimeProbe{-1}; }
 
  private:
   void Handle(const WindowEvent& e);
-  void WaitWhilePaused();
+  void ProbeQuality(float measured);
+
+  struct FrameTimeProbe {
+    int frames = 0;  // -1: not measuring
+    float seconds = 0;
+  };
 
   Window window_;
   Renderer renderer_;
@@ -45,6 +54,7 @@ class WindowBackend : public FrameBackend {
   bool fixedStep_ = false;
   bool textInput_ = false;
   float lastFrameMs_ = 0.0f;
+  FrameTimeProbe measure_{-1};
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 

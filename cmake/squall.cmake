@@ -5,8 +5,15 @@ add_library(squall_options INTERFACE)
 target_compile_options(squall_options INTERFACE -Wall -Wextra -Wpedantic -Werror
                        -Wno-missing-field-initializers)
 target_include_directories(squall_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Where the game finds its scenes and assets: the checkout, or in the browser build the web
+# asset root its page preloads them under.
+if(EMSCRIPTEN)
+  set(squall_data_root /game)
+else()
+  set(squall_data_root ${PROJECT_SOURCE_DIR})
+endif()
 target_compile_definitions(squall_options INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL
-                           SQUALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                           SQUALL_SOURCE_DIR="${squall_data_root}")
 if(SQUALL_SANITIZE)
   target_compile_options(squall_options INTERFACE -fsanitize=address,undefined
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -46,11 +53,12 @@ endif()
 # unit compiles; each set is built once per build tree and reused. GCC 12 is left without them: it
 # loses the system-header status of libstdc++ code read from a precompiled header and then reports
 # that code's own string handling as faults.
+# The browser build goes without them too: it is built once and then incrementally.
 set(squall_pch_headers <algorithm> <functional> <memory> <optional> <string> <string_view>
     <unordered_map> <vector> <glm/glm.hpp> <nlohmann/json.hpp>)
 set(squall_test_pch_headers ${squall_pch_headers} <gtest/gtest.h> <gmock/gmock.h>)
 set(SQUALL_PCH OFF)
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT EMSCRIPTEN)
   set(SQUALL_PCH ON)
   add_library(squall_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
   target_link_libraries(squall_pch PRIVATE squall_options nlohmann_json::nlohmann_json glm::glm)

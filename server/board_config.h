@@ -41,6 +41,9 @@ struct BoardConfig {
   std::chrono::milliseconds cacheFor{250};       // longest another replica's write may go unseen
   std::size_t logQueue = 4096;                   // log lines waiting; more are dropped and counted
   std::string defaultBoard = "arena";            // the board the web page shows at /
+  // The one web origin ("https://play.example.com") whose pages may call the API from a browser
+  // (cross-origin requests and their preflights); empty: none.
+  std::string allowOrigin;
   // Where log lines go; stderr when empty. Never receives a secret.
   std::function<void(std::string_view)> log;
   // Source of "now" for the date of a best score; the system clock when empty.

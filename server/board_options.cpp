@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
@@ -29,6 +32,20 @@ bool IsIpLiteral(const std::string& text) {
   unsigned char buffer[16];
   return inet_pton(AF_INET, text.c_str(), buffer) == 1 ||
          inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+// An origin as a browser sends it: scheme, host and an optional port, nothing after.
+bool IsWebOrigin(std::string_view v) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (!v.starts_with(scheme)) continue;
+    const std::string_view host = v.substr(scheme.size());
+    if (host.empty() || host.front() == ':') return false;
+    return std::all_of(host.begin(), host.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+             c == '[' || c == ']';
+    });
+  }
+  return false;
 }
 
 // "N" sets the limit of every board; "BOARD=N" (comma-separated, may follow) one board's.
@@ -170,6 +187,14 @@ const std::vector<Setting>& Settings() {
        [](BoardOptions& o, const std::string& v) {
          if (!IsValidBoardName(v)) return std::string("expected 1 to 64 of A-Z a-z 0-9 _ -");
          o.config.defaultBoard = v;
+         return std::string();
+       }},
+      {"--allow-origin", "SQUALL_BOARD_ALLOW_ORIGIN", "ORIGIN",
+       "web origin whose pages may call the API, as scheme://host[:port] (default none)",
+       [](BoardOptions& o, const std::string& v) {
+         if (!IsWebOrigin(v))
+           return std::string("expected http:// or https:// with a host, no path");
+         o.config.allowOrigin = v;
          return std::string();
        }},
   };

@@ -236,6 +236,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Refuse(int status, const std::string& message) {
     drainBeforeClose_ = true;
+    allowedOrigin_ = false;
     Reply(BoardApi::Error(status, message), "-", false);
   }
 
@@ -247,6 +248,16 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     if (request.version() >= 11 && request.find(http::field::host) == request.end()) {
       return Refuse(400, "an HTTP/1.1 request needs a Host header");
+    }
+    // The game's page on its own origin asks before it calls: only that origin is answered.
+    auto origin = request.find(http::field::origin);
+    allowedOrigin_ = !server_.config.allowOrigin.empty() && origin != request.end() &&
+                     origin->value() == server_.config.allowOrigin;
+    if (allowedOrigin_ && request.method() == http::verb::options) {
+      BoardReply preflight;
+      preflight.status = 204;
+      preflight.contentType.clear();
+      return Reply(std::move(preflight), "preflight", request.keep_alive());
     }
     // One request object per connection, reused, so a read allocates little.
     if (!call_) call_ = std::make_shared<BoardRequest>();
@@ -301,9 +312,10 @@ class Session : public std::enable_shared_from_this<Session> {
     } else {
       head_.append(reason.data(), reason.size());
     }
-    head_ += "\r\nContent-Type: ";
-    head_ += reply.contentType;
-    head_ += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    head_ += "\r\n";
+    if (!reply.contentType.empty()) head_ += "Content-Type: " + reply.contentType + "\r\n";
+    head_ += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    if (allowedOrigin_) WriteCorsHeaders();
     if (reply.contentType.starts_with("text/html")) {
       head_ += "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'\r\n";
     }
@@ -335,6 +347,15 @@ class Session : public std::enable_shared_from_this<Session> {
     asio::async_write(stream_, out, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->OnWrite(ec);
     });
+  }
+
+  void WriteCorsHeaders() {
+    head_ += "Access-Control-Allow-Origin: " + server_.config.allowOrigin + "\r\n";
+    head_ +=
+        "Access-Control-Allow-Methods: GET, POST\r\n"
+        "Access-Control-Allow-Headers: Content-Type, Authorization, Idempotency-Key, "
+        "X-Write-Code\r\n"
+        "Access-Control-Max-Age: 600\r\nVary: Origin\r\n";
   }
 
   void OnWrite(beast::error_code ec) {
@@ -382,6 +403,7 @@ class Session : public std::enable_shared_from_this<Session> {
   SteadyClock::time_point started_;
   std::atomic<Phase> phase_{Phase::Waiting};
   std::atomic<SteadyClock::rep> waitingSince_{0};
+  bool allowedOrigin_ = false;  // this request came from the origin allowed to call the API
   bool drainBeforeClose_ = false;
   std::array<char, 4096> drain_{};
   std::size_t drained_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/event_system.h"
+#include "platform/web/http_transfer.h"
 
 namespace squall {
 
@@ -385,6 +386,8 @@ bool AdKit::ClickControl(std::string_view name, std::string& error) {
 }
 
 void AdKit::WaitForSource(float maxSeconds) {
+  // A page's transfers move on only between frames: waiting here would only stall it.
+  if constexpr (!kHttpOnWorkerThread) return;
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(static_cast<int>(maxSeconds * 1000.0f));
   KitState& k = State();

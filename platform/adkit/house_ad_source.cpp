@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -100,6 +101,8 @@ struct HouseAdSource::Worker {
   bool stopping = false;
   int unfinished = 0;  // frame thread only
   std::thread thread;
+  Job current;  // Pump's transfer in progress
+  bool inFlight = false;
 
   void Run() {
     for (;;) {
@@ -111,12 +114,32 @@ struct HouseAdSource::Worker {
         job = std::move(jobs.front());
         jobs.pop_front();
       }
-      Done outcome{job.list, http.Perform(RequestFor(job))};
-      if (job.list && outcome.result.ok) WriteCache(settings.cacheFile, outcome.result.body);
-      std::lock_guard lock(mutex);
-      if (stopping) return;
-      done.push_back(std::move(outcome));
+      if (!Complete(job, http.Perform(RequestFor(job)))) return;
     }
+  }
+
+  // Hands a transfer's result to the frame thread; false once the source is shutting down.
+  bool Complete(const Job& job, HttpTransfer::Result result) {
+    if (job.list && result.ok) WriteCache(settings.cacheFile, result.body);
+    std::lock_guard lock(mutex);
+    if (stopping) return false;
+    done.push_back({job.list, std::move(result)});
+    return true;
+  }
+
+  // With no worker thread the frame thread moves the queue on, one transfer at a time.
+  void Pump() {
+    if (inFlight) {
+      std::optional<HttpTransfer::Result> result = http.Finished();
+      if (!result) return;
+      inFlight = false;
+      Complete(current, std::move(*result));
+    }
+    if (jobs.empty()) return;
+    current = std::move(jobs.front());
+    jobs.pop_front();
+    http.Begin(RequestFor(current));
+    inFlight = true;
   }
 
   HttpTransfer::Request RequestFor(const Job& job) const {
@@ -158,7 +181,9 @@ HouseAdSource::HouseAdSource(HouseAdSettings settings) : settings_(std::move(set
   }
   worker_ = std::make_unique<Worker>();
   worker_->settings = settings_;
-  worker_->thread = std::thread([w = worker_.get()] { w->Run(); });
+  if constexpr (kHttpOnWorkerThread) {
+    worker_->thread = std::thread([w = worker_.get()] { w->Run(); });
+  }
   RequestList();  // fresh creatives by the time the game asks
 }
 
@@ -169,7 +194,7 @@ HouseAdSource::~HouseAdSource() {
   }
   worker_->wake.notify_all();
   worker_->http.Abort();
-  worker_->thread.join();
+  if (worker_->thread.joinable()) worker_->thread.join();
 }
 
 std::string HouseAdSource::Name() const {
@@ -230,6 +255,7 @@ void HouseAdSource::Adopt(std::vector<AdCreative> fresh) {
 }
 
 std::vector<std::string> HouseAdSource::Advance(float) {
+  if constexpr (!kHttpOnWorkerThread) worker_->Pump();
   std::vector<Done> finished;
   {
     std::unique_lock lock(worker_->mutex, std::try_to_lock);

@@ -356,6 +356,10 @@ RenderQuality Renderer::Quality() const {
   return impl_->quality;
 }
 
+void Renderer::SetQuality(RenderQuality quality) {
+  if (quality != RenderQuality::Auto) impl_->quality = quality;
+}
+
 bool ParseRenderQuality(std::string_view text, RenderQuality* out) {
   static constexpr std::pair<std::string_view, RenderQuality> kNames[] = {
       {"auto", RenderQuality::Auto}, {"full", RenderQuality::Full}, {"low", RenderQuality::Low}};

@@ -62,6 +62,8 @@ class Renderer {
   bool IsSoftware() const;
   // The quality in use: never Auto once open.
   RenderQuality Quality() const;
+  // Changes it from the next frame on (Auto is ignored); multisampling stays as the window has it.
+  void SetQuality(RenderQuality quality);
 
   // Uploads a mesh once; the id stays valid for the renderer's life. An empty mesh gets an id
   // that draws nothing.

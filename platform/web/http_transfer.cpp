@@ -40,6 +40,8 @@ long ToMs(float seconds) {
 struct HttpTransfer::Impl {
   Impl() = default;
   ~Impl() {
+    if (running) curl_multi_remove_handle(multi, easy);
+    curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
   }
@@ -49,6 +51,11 @@ struct HttpTransfer::Impl {
   CURLM* multi = curl_multi_init();
   CURL* easy = curl_easy_init();  // reused, so the connection to the service is kept alive
   std::atomic<bool> aborted{false};
+  // The transfer in progress and what it reads from and writes to.
+  bool running = false;
+  curl_slist* headers = nullptr;
+  std::string body;
+  Sink sink;
 };
 
 HttpTransfer::HttpTransfer() {
@@ -65,45 +72,63 @@ void HttpTransfer::Abort() {
 }
 
 HttpTransfer::Result HttpTransfer::Perform(const Request& request) {
-  CURL* easy = impl_->easy;
+  Begin(request);
+  for (;;) {
+    if (std::optional<Result> result = Finished()) return std::move(*result);
+    curl_multi_poll(impl_->multi, nullptr, 0, kPollSliceMs, nullptr);
+  }
+}
+
+void HttpTransfer::Begin(const Request& request) {
+  Impl& impl = *impl_;
+  CURL* easy = impl.easy;
+  if (impl.running) curl_multi_remove_handle(impl.multi, easy);
   curl_easy_reset(easy);
-  Sink sink;
-  curl_slist* headers = nullptr;
-  for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+  curl_slist_free_all(impl.headers);
+  impl.headers = nullptr;
+  impl.sink = {};
+  impl.body = request.body;
+  for (const std::string& h : request.headers) {
+    impl.headers = curl_slist_append(impl.headers, h.c_str());
+  }
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ToMs(request.connectTimeoutSeconds));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ToMs(request.timeoutSeconds));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &impl.sink);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &impl_->aborted);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &impl.aborted);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, impl.headers);
   if (request.method == "POST") {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, impl.body.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(impl.body.size()));
   }
   // Driven through the multi interface so Abort can wake it at once.
-  curl_multi_add_handle(impl_->multi, easy);
-  int running = 1;
-  while (running > 0 && !impl_->aborted) {
-    if (curl_multi_perform(impl_->multi, &running) != CURLM_OK) break;
-    if (running > 0) curl_multi_poll(impl_->multi, nullptr, 0, kPollSliceMs, nullptr);
-  }
-  CURLcode code = impl_->aborted ? CURLE_ABORTED_BY_CALLBACK : CURLE_OK;
+  curl_multi_add_handle(impl.multi, easy);
+  impl.running = true;
+}
+
+std::optional<HttpTransfer::Result> HttpTransfer::Finished() {
+  Impl& impl = *impl_;
+  if (!impl.running) return std::nullopt;
+  int running = 0;
+  const bool broken = curl_multi_perform(impl.multi, &running) != CURLM_OK;
+  if (running > 0 && !broken && !impl.aborted) return std::nullopt;
+  CURLcode code = impl.aborted ? CURLE_ABORTED_BY_CALLBACK : CURLE_OK;
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(impl_->multi, &queued)) {
+  while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
     if (message->msg == CURLMSG_DONE) code = message->data.result;
   }
   Result result;
   // A status that came with a reply cut short (too large, timed out, aborted) is not one.
-  if (code == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
-  curl_multi_remove_handle(impl_->multi, easy);
-  curl_slist_free_all(headers);
-  result.body = std::move(sink.body);
-  if (sink.overflow) {
+  if (code == CURLE_OK) curl_easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &result.status);
+  curl_multi_remove_handle(impl.multi, impl.easy);
+  impl.running = false;
+  result.body = std::move(impl.sink.body);
+  if (impl.sink.overflow) {
     result.problem = "sent a reply larger than 1 MiB";
   } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST) {
     result.problem = std::string("unreachable (") + curl_easy_strerror(code) + ")";

@@ -2,10 +2,19 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace squall {
+
+// Whether a worker thread may wait on HttpTransfer::Perform. The browser build has no worker
+// threads: there the frame thread drives transfers with Begin and Finished.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kHttpOnWorkerThread = false;
+#else
+inline constexpr bool kHttpOnWorkerThread = true;
+#endif
 
 // One HTTP request at a time over a reused connection, for a worker thread. Abort() (from any
 // thread) wakes a transfer in progress so that it ends within a tenth of a second.
@@ -32,6 +41,12 @@ class HttpTransfer {
 
   Result Perform(const Request& request);
   void Abort();
+
+  // The same transfer without waiting, for a build with no worker threads (the browser, where
+  // Perform can't block): Begin starts `request`, ending any transfer still in progress, and
+  // Finished, asked once a frame, gives its result once it has ended.
+  void Begin(const Request& request);
+  std::optional<Result> Finished();
 
  private:
   struct Impl;

@@ -142,6 +142,7 @@ struct HttpResult {
   std::string allow;
   std::string connection;
   std::string retryAfter;
+  std::string allowOrigin;  // Access-Control-Allow-Origin
   std::string contentType;
   std::string error;  // transport failure, if any
   nlohmann::json Json() const { return nlohmann::json::parse(body, nullptr, false); }
@@ -214,6 +215,7 @@ class HttpConnection {
     result.allow = std::string(res[http::field::allow]);
     result.connection = std::string(res[http::field::connection]);
     result.retryAfter = std::string(res[http::field::retry_after]);
+    result.allowOrigin = std::string(res[http::field::access_control_allow_origin]);
     result.contentType = std::string(res[http::field::content_type]);
     return result;
   }

@@ -23,6 +23,7 @@ TEST(BoardOptions, DefaultsAreLoopbackAndTheDocumentedPortAndCode) {
   EXPECT_EQ(o.config.port, 8787);
   EXPECT_EQ(o.config.writeCode, "squall-local");
   EXPECT_TRUE(o.writeCodeIsDefault);
+  EXPECT_EQ(o.config.allowOrigin, "") << "no browser origin is allowed unless the operator says so";
   EXPECT_TRUE(ParseBoardOptions({"--help"}, nullptr).help);
 }
 
@@ -46,7 +47,9 @@ TEST(BoardOptions, ReadsEveryOption) {
                                       "--write-rate",
                                       "0.5",
                                       "--threads",
-                                      "2"},
+                                      "2",
+                                      "--allow-origin",
+                                      "https://play.example.com:8443"},
                                      nullptr);
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.config.port, 0);
@@ -59,6 +62,7 @@ TEST(BoardOptions, ReadsEveryOption) {
   EXPECT_EQ(o.config.boardMaxScore.at("arena"), 40);
   EXPECT_EQ(o.config.writesPerSecond, 0.5);
   EXPECT_EQ(o.config.threads, 2);
+  EXPECT_EQ(o.config.allowOrigin, "https://play.example.com:8443");
 }
 
 TEST(BoardOptions, EverySettingAlsoComesFromTheEnvironmentAndAFlagWins) {
@@ -125,6 +129,9 @@ TEST(BoardOptions, BadCommandLinesNameTheOption) {
       {{"--db", "a", "--max-score", "arena=-1"}, "--max-score"},
       {{"--db", "a", "--max-score", "a.b=1"}, "--max-score"},
       {{"--db", "a", "--write-rate", "fast"}, "--write-rate"},
+      {{"--db", "a", "--allow-origin", "*"}, "--allow-origin"},
+      {{"--db", "a", "--allow-origin", "https://a.example/path"}, "--allow-origin"},
+      {{"--db", "a", "--allow-origin", "ftp://a.example"}, "--allow-origin"},
   };
   for (const auto& c : cases) {
     BoardOptions o = ParseBoardOptions(c.args, nullptr);

@@ -292,6 +292,34 @@ TEST_P(BoardServerTest, HostileRequestsGetAClearErrorAndChangeNothing) {
   EXPECT_EQ(Get(kScoresV2).Json()["entries"].size(), 0u);
 }
 
+// The game's page, served from its own origin, may call the API once the operator allows that
+// origin; any other origin, and every origin by default, gets no permission.
+TEST_P(BoardServerTest, OnlyTheAllowedOriginMayCallFromABrowser) {
+  const std::string game = "https://play.example.com";
+  struct Case {
+    std::string allowed, origin, method;
+    int status;
+    std::string allowOrigin;
+  };
+  const Case cases[] = {
+      {game, game, "OPTIONS", 204, game},
+      {game, game, "GET", 200, game},
+      {game, "https://other.example.com", "OPTIONS", 405, ""},
+      {game, "https://other.example.com", "GET", 200, ""},
+      {"", game, "OPTIONS", 405, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " from " + c.origin + " allowing '" + c.allowed + "'");
+    BoardConfig config = Relaxed();
+    config.allowOrigin = c.allowed;
+    StartBoard(config);
+    HttpResult reply = Call(board_->Port(), c.method, kScores, "",
+                            {{"Origin", c.origin}, {"Access-Control-Request-Method", "POST"}});
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    EXPECT_EQ(reply.allowOrigin, c.allowOrigin);
+  }
+}
+
 TEST_P(BoardServerTest, AHttp11RequestWithoutHostIsRefused) {
   HttpConnection connection(board_->Port());
   connection.SendRaw("GET /api/v1/boards/arena/scores HTTP/1.1\r\n\r\n");
