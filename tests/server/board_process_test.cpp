@@ -147,6 +147,12 @@ TEST(BoardProcess, SigtermLetsARequestInFlightFinish) {
 }
 
 TEST(BoardProcess, RunningOutOfDescriptorsAnswersAndDoesNotSpin) {
+#ifdef SQUALL_SANITIZED
+  // The sanitizers' own checks and reports need descriptors too (UBSan opens a pipe to test
+  // memory before a type check), so out of descriptors they fail inside a sound service; the
+  // normal build runs this case.
+  GTEST_SKIP() << "the sanitizer runtime itself needs descriptors";
+#endif
   TempDir dir;
   BoardProcess board({dir.File("board.db"), {"--max-connections", "1000"}, false, 48});
   std::vector<std::unique_ptr<HttpConnection>> held;
