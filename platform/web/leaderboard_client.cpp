@@ -20,6 +20,14 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxQuotedError = 120;
 
+// The browser build has no threads: there the queue moves on in each frame's Poll, through the
+// transfer's non-blocking Begin and Finished, instead of on a worker.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+
 enum class JobKind { Refresh, AddScore, Register, Deliver };
 
 struct Job {
@@ -63,7 +71,9 @@ struct LeaderboardClient::Impl {
   }
 
   void Work();
-  Outcome Perform(const Job& job);
+  void Step();
+  Outcome Perform(const Job& job) { return Finish(job, http.Perform(RequestFor(job))); }
+  Outcome Finish(const Job& job, const HttpTransfer::Result& reply);
   std::string UrlFor(const Job& job) const;
   HttpTransfer::Request RequestFor(const Job& job) const;
   std::optional<DeliveryEvent> Classify(const Job& job, const HttpTransfer::Result& reply,
@@ -79,6 +89,7 @@ struct LeaderboardClient::Impl {
   std::vector<Outcome> done;
   std::atomic<bool> stopping{false};
   std::atomic<int> unfinished{0};
+  std::optional<Job> current;  // the job whose transfer Step is driving, without a worker
   std::thread worker;
 };
 
@@ -137,8 +148,20 @@ HttpTransfer::Request LeaderboardClient::Impl::RequestFor(const Job& job) const 
   return r;
 }
 
-Outcome LeaderboardClient::Impl::Perform(const Job& job) {
-  HttpTransfer::Result reply = http.Perform(RequestFor(job));
+void LeaderboardClient::Impl::Step() {
+  if (!current) {
+    if (jobs.empty()) return;
+    current = std::move(jobs.front());
+    jobs.pop_front();
+    http.Begin(RequestFor(*current));
+  }
+  std::optional<HttpTransfer::Result> reply = http.Finished();
+  if (!reply) return;
+  done.push_back(Finish(*current, *reply));
+  current.reset();
+}
+
+Outcome LeaderboardClient::Impl::Finish(const Job& job, const HttpTransfer::Result& reply) {
   if (job.kind == JobKind::Register && reply.ok && reply.status == 201) {
     // Not a board: the reply carries the new player's token.
     Outcome outcome;
@@ -194,7 +217,7 @@ Outcome LeaderboardClient::Impl::Judge(const HttpTransfer::Result& reply) const 
 
 LeaderboardClient::LeaderboardClient(LeaderboardSettings settings) {
   impl_ = std::make_unique<Impl>(std::move(settings));
-  impl_->worker = std::thread([impl = impl_.get()] { impl->Work(); });
+  if (kWorkerThread) impl_->worker = std::thread([impl = impl_.get()] { impl->Work(); });
 }
 
 LeaderboardClient::~LeaderboardClient() {
@@ -204,7 +227,7 @@ LeaderboardClient::~LeaderboardClient() {
   }
   impl_->wake.notify_all();
   impl_->http.Abort();
-  impl_->worker.join();
+  if (impl_->worker.joinable()) impl_->worker.join();
 }
 
 namespace {
@@ -261,6 +284,7 @@ void LeaderboardClient::Refresh() {
 
 std::vector<std::string> LeaderboardClient::Poll() {
   std::vector<Outcome> finished;
+  if (!kWorkerThread) impl_->Step();
   {
     std::unique_lock lock(impl_->mutex, std::try_to_lock);
     if (!lock.owns_lock()) return {};
