@@ -366,4 +366,22 @@ void GameApp::WaitForAds(float maxSeconds) {
   AdKit::WaitForSource(maxSeconds);
 }
 
+void GameApp::WaitForBoard(float maxSeconds) {
+#ifndef __EMSCRIPTEN__  // a page's transfers move on only between frames
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(maxSeconds * 1000.0f));
+  auto transferring = [] {
+    for (const WebLeaderboard* board : FindObjectsOfType<WebLeaderboard>()) {
+      if (board->Transferring()) return true;
+    }
+    return false;
+  };
+  while (transferring() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+#else
+  (void)maxSeconds;
+#endif
+}
+
 }  // namespace squall

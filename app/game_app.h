@@ -42,6 +42,7 @@ class GameApp : public ScriptHost {
   void Load(const std::string& scene) override;
   void Quit() override;
   void WaitForAds(float maxSeconds) override;
+  void WaitForBoard(float maxSeconds) override;
 
  private:
   bool OpenPreferences();

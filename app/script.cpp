@@ -35,12 +35,13 @@ const std::map<std::string, CommandSpec>& Commands() {
       {"load", {1, 1, "load SCENE"}},
       {"quit", {0, 0, "quit"}},
       {"wait-ads", {0, 0, "wait-ads"}},
+      {"wait-board", {0, 0, "wait-board"}},
   };
   return table;
 }
 
 constexpr size_t kMaxScriptBytes = 1u << 20;
-constexpr float kWaitForAdsSeconds = 10.0f;
+constexpr float kWaitForAdsSeconds = 10.0f;  // and for the leader table
 
 bool ParseDouble(const std::string& s, double& out) {
   char* end = nullptr;
@@ -204,6 +205,8 @@ bool Script::RunLine(const Line& line, ScriptHost& host, std::string& error) {
     host.Quit();
   } else if (c == "wait-ads") {
     host.WaitForAds(kWaitForAdsSeconds);
+  } else if (c == "wait-board") {
+    host.WaitForBoard(kWaitForAdsSeconds);
   }
   return true;
 }

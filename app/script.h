@@ -22,6 +22,7 @@ class ScriptHost {
   virtual void Quit() = 0;
   // Waits, in real time and for at most `maxSeconds`, until the ad kit has no request in flight.
   virtual void WaitForAds(float /*maxSeconds*/) {}
+  virtual void WaitForBoard(float /*maxSeconds*/) {}
 };
 
 // An automation script: timed lines "at SECONDS COMMAND ..." or "at frame N COMMAND ...".

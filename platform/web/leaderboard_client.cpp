@@ -311,4 +311,9 @@ bool LeaderboardClient::Busy() const {
   return impl_->unfinished > 0;
 }
 
+bool LeaderboardClient::Transferring() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->unfinished > static_cast<int>(impl_->done.size());
+}
+
 }  // namespace squall

@@ -75,6 +75,8 @@ class LeaderboardClient {
 
   // True while a request is queued, in flight, or finished but not yet taken by Poll().
   bool Busy() const;
+  // True while a request is queued or its transfer is under way (its reply not yet in).
+  bool Transferring() const;
 
   struct Impl;  // the worker and its transfer state, private to the source file
 

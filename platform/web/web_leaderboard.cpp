@@ -83,6 +83,10 @@ bool WebLeaderboard::Busy() const {
   return client_ && client_->Busy();
 }
 
+bool WebLeaderboard::Transferring() const {
+  return client_ && client_->Transferring();
+}
+
 void WebLeaderboard::AddScore(const std::string& name, int score) {
   if (!outbox_) return;
   outbox_->Add(board, name, score);

@@ -35,6 +35,8 @@ class WebLeaderboard : public Component {
   void Refresh();
   // True while a request is on its way or its answer has not been taken over yet.
   bool Busy() const;
+  // True while a request to the service is queued or under way.
+  bool Transferring() const;
   // True when the last request that finished got no usable answer.
   bool Failed() const { return failed_; }
 

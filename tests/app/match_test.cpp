@@ -82,8 +82,14 @@ std::string ArenaScene(const TempDir& dir) {
 }
 
 int RunMatch(const TempDir& dir, const std::string& boardUrl) {
+  // The score goes up in steps a frame apart (register, then deliver), each waited for in real
+  // time: a headless run outpaces the network.
   std::ofstream(dir.File("open-global.script"))
+      << "at " << kPlan.endsAt + 1 << " wait-board\n"
+      << "at " << kPlan.endsAt + 2 << " wait-board\n"
+      << "at " << kPlan.endsAt + 3 << " wait-board\n"
       << "at " << kPlan.endsAt + 4 << " click Canvas/ComplitePanel/GlobalButton\n"
+      << "at " << kPlan.endsAt + 4.5 << " wait-board\n"
       << "at " << kPlan.endsAt + 5 << " report " << dir.File("global.json") << "\n";
   const std::string command = std::string(SQUALL_BINARY) + " --headless --scene-file " +
                               ArenaScene(dir) + " --autoplay greedy --seconds " +
