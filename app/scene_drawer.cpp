@@ -288,6 +288,7 @@ void SceneDrawer::AddEffect(DrawList& list, const ParticleSystem& fx) {
   effect.births = births;
   effect.clock = fx.Clock();
   effect.sprite = fx.sprite.empty() ? SpriteId::None : SpriteFor(fx.sprite);
+  if (fx.settings.shape == EmitterShape::Funnel) effect.bodyOpacity = fx.bodyOpacity;
   list.particleEffects.push_back(effect);
 }
 

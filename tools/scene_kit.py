@@ -270,21 +270,24 @@ HUD_BUILDERS = {HUD_PREFAB: hud_canvas, "prefabs/death_panel.json": death_panel,
 def tornado_prefab(player):
     # A dense, tapering funnel wound into spiral bands, leaning with the body's sway ("Sway"),
     # a fast inner core, a dust ring on the ground and dark debris drawn in and up. The game
-    # paints the first three in the tornado's colour; the debris keeps its own.
+    # paints the first three in the tornado's colour; the debris keeps its own. The funnel and
+    # its core are drawn as spinning translucent bodies over the heights their particles cover
+    # ("bodyOpacity"), so they emit only what that needs; hundreds of overlapping sprites cost a
+    # software renderer several times the whole frame.
     lean = {"leanWith": "./Sway/Top", "leanAmount": 4}
     # Tall against its width, so that from the steep match camera it still reads as a column
     # that widens upward rather than as a round swirl: particles climb a 12-unit wall to a top
     # under 3 units wide, stay small enough for the taper to show, and are darker low down.
     effects_outer = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.3,
-                     "funnelTopRadius": 2.9, "shapeHeight": FUNNEL_HEIGHT, "emissionRate": 230,
-                     "maxParticles": 720, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 4.0,
+                     "funnelTopRadius": 2.9, "shapeHeight": FUNNEL_HEIGHT, "emissionRate": 20,
+                     "maxParticles": 80, "bodyOpacity": 0.8, "startLifetime": 3, "startSpeed": 0, "riseSpeed": 4.0,
                      "orbitalSpeedDeg": 300, "startSize": 0.4, "sizeEnd": 1.7,
                      "alphaFadeIn": 0.1, "alphaFadeOut": 0.3, "spiralArms": 6,
                      "shadeVariation": 0.2, "baseShade": 0.55, "startColor": [1, 0.5568, 0, 0.36],
                      "spinSpeedDeg": 40, **lean}
     effects_inner = {"type": "ParticleSystem", "shape": 3, "shapeRadius": 0.12,
-                     "funnelTopRadius": 1.3, "shapeHeight": 10, "emissionRate": 90,
-                     "maxParticles": 210, "startLifetime": 2.2, "startSpeed": 0, "riseSpeed": 4.6,
+                     "funnelTopRadius": 1.3, "shapeHeight": 10, "emissionRate": 20,
+                     "maxParticles": 60, "bodyOpacity": 0.9, "startLifetime": 2.2, "startSpeed": 0, "riseSpeed": 4.6,
                      "orbitalSpeedDeg": 420, "radialSpeed": -0.15, "startSize": 0.35,
                      "sizeEnd": 1.3, "alphaFadeIn": 0.1, "alphaFadeOut": 0.3, "spiralArms": 3,
                      "shadeVariation": 0.2, "baseShade": 0.4, "startColor": [1, 0.5568, 0, 0.6],

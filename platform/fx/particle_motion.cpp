@@ -14,17 +14,15 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-// Row layout of ParticleParams, shared with the GLSL below.
 enum Row {
-  kToWorld0 = 0,  // 0..3: emitter to world (identity for world-space effects)
-  kShape = 4,     // shape, shapeRadius, funnelTopRadius, shapeHeight
-  kSpeeds = 5,    // orbit (radians per second), radialSpeed, riseSpeed, startSpeed
-  kLook = 6,      // start size (scaled), sizeEnd, alphaFadeIn, alphaFadeOut
-  kGravity = 7,   // gravity in the particle's own axes, lifetime
-  kExtra = 8,     // lean x, lean z, cone angle (radians), world space (0 or 1)
-  kVariety = 9,   // spiral arms, shade variation, darkening at the base, unused
+  kToWorld0 = kParticleToWorld0,
+  kShape = kParticleShape,
+  kSpeeds = kParticleSpeeds,
+  kLook = kParticleLook,
+  kGravity = kParticleGravity,
+  kExtra = kParticleExtra,
+  kVariety = kParticleVariety,
 };
-static_assert(kVariety + 1 == kParticleParamCount);
 
 // A stateless hash (PCG's output step): the k-th random number of a particle, in [0, 1).
 uint32_t Hash(uint32_t x) {
@@ -38,17 +36,21 @@ float Rand(uint32_t seed, uint32_t k) {
 }
 
 float Wall(const glm::vec4& shape, float height) {
+  return FunnelWallAt(shape, height);
+}
+
+}  // namespace
+
+float FunnelWallAt(const glm::vec4& shape, float height) {
   float along = shape.w > 0 ? glm::clamp(height / shape.w, 0.0f, 1.0f) : 1.0f;
   return std::max(0.0f, glm::mix(shape.y, shape.z, along));
 }
 
-float Fade(float life, float fadeIn, float fadeOut) {
+float LifeFade(float life, float fadeIn, float fadeOut) {
   float in = fadeIn > 0 ? life / fadeIn : 1;
   float out = fadeOut > 0 ? (1 - life) / fadeOut : 1;
   return glm::clamp(std::min(in, out), 0.0f, 1.0f);
 }
-
-}  // namespace
 
 float FunnelRadiusAt(const ParticleSettings& s, float height) {
   return Wall({0, s.shapeRadius, s.funnelTopRadius, s.shapeHeight}, height);
@@ -143,7 +145,7 @@ Particle EvaluateParticle(const ParticleParams& p, const ParticleBirth& birth, f
   }
   particle.size = size;
   particle.color = birth.color;
-  particle.color.a *= Fade(life, look.z, look.w);
+  particle.color.a *= LifeFade(life, look.z, look.w);
   // Darker low down where the funnel is dense with dust, lighter as it opens up.
   const float height = glm::clamp(at.y / std::max(shape.w, 1e-3f), 0.0f, 1.0f);
   const float shade =

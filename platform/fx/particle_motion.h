@@ -40,6 +40,24 @@ struct Particle {
 inline constexpr int kParticleParamCount = 10;
 using ParticleParams = std::array<glm::vec4, kParticleParamCount>;
 
+// Row layout of ParticleParams, shared with the GLSL below and the funnel bodies.
+enum ParticleRow {
+  kParticleToWorld0 = 0,  // 0..3: emitter to world (identity for world-space effects)
+  kParticleShape = 4,     // shape, shapeRadius, funnelTopRadius, shapeHeight
+  kParticleSpeeds = 5,    // orbit (radians per second), radialSpeed, riseSpeed, startSpeed
+  kParticleLook = 6,      // start size (scaled), sizeEnd, alphaFadeIn, alphaFadeOut
+  kParticleGravity = 7,   // gravity in the particle's own axes, lifetime
+  kParticleExtra = 8,     // lean x, lean z, cone angle (radians), world space (0 or 1)
+  kParticleVariety = 9,   // spiral arms, shade variation, darkening at the base, unused
+};
+static_assert(kParticleVariety + 1 == kParticleParamCount);
+
+// The funnel wall's radius at a local height from a packed shape row: the base radius at 0,
+// the top radius at the shape's height and above. Never negative.
+float FunnelWallAt(const glm::vec4& shape, float height);
+// How much of a particle shows at a fraction of its life: faded in, then out.
+float LifeFade(float life, float fadeIn, float fadeOut);
+
 // `lean` bends the funnel: the slope (x, z per unit of height) its top leans by, in the
 // emitter's own axes; the base stays put and the bend grows with the square of the height.
 ParticleParams PackParticleParams(const ParticleSettings& settings, const glm::mat4& emitterToWorld,

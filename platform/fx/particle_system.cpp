@@ -110,6 +110,7 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
       .Setting("leanWith", &P::leanWith)
       .Setting("leanAmount", &P::leanAmount)
       .Setting("sprite", &P::sprite)
+      .Setting("bodyOpacity", &P::bodyOpacity)
       .Computed("isPlaying", [](const P& p) { return p.isPlaying(); })
       .Computed("time", [](const P& p) { return p.time(); })
       .Computed("particleCount", [](const P& p) { return p.particleCount(); });

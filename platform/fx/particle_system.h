@@ -30,6 +30,9 @@ class ParticleSystem : public Component {
   float leanAmount = 1;
   // The sprite each particle is drawn with; empty: the soft round blob.
   std::string sprite;
+  // Above 0: a funnel is drawn as one spinning translucent body over the heights its particles
+  // cover, each of its walls this opaque, instead of as the particles themselves.
+  float bodyOpacity = 0;
 
   void Play();
   void Stop();

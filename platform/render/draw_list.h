@@ -91,6 +91,9 @@ struct ParticleEffect {
   double clock = 0;                  // the emitter's clock, that births' ages are read against
   SpriteId sprite = SpriteId::None;  // None: the built-in "soft" blob
   bool additive = false;
+  // Above 0: a funnel drawn as one translucent body (funnel_body.h) instead of sprites, each of
+  // its walls this opaque.
+  float bodyOpacity = 0;
 };
 
 // A soft dark disc on the ground under something that casts no mesh shadow (a tornado), or

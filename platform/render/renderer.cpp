@@ -11,6 +11,7 @@
 
 #include "platform/render/font.h"
 #include "platform/render/frustum.h"
+#include "platform/render/gl/body_pass.h"
 #include "platform/render/gl/frame_uniforms.h"
 #include "platform/render/gl/gl_object.h"
 #include "platform/render/gl/mesh_pass.h"
@@ -135,6 +136,7 @@ struct Renderer::Impl {
   TextLayout measureLayout;
   MeshPass meshPass;
   ParticlePass particlePass;
+  BodyPass bodyPass;
   QuadPass quadPass;
   ShadowMap shadowMap;
   GlTexture spriteTexture;
@@ -169,7 +171,7 @@ std::string Renderer::Impl::Open(const RendererSettings& s) {
   glyphs = std::make_unique<GlyphCache>(font, settings.glyphAtlasSize);
   sprites = std::make_unique<SpriteAtlas>(settings.spriteAtlasSize);
   quads = std::make_unique<QuadBuilder>(*sprites, *glyphs);
-  for (auto error : {meshPass.Open(), particlePass.Open(), quadPass.Open(),
+  for (auto error : {meshPass.Open(), particlePass.Open(), bodyPass.Open(), quadPass.Open(),
                      shadowMap.Open(settings.shadowMapSize)}) {
     if (!error.empty()) return "renderer: " + error;
   }
@@ -219,6 +221,7 @@ void Renderer::Impl::Build(const DrawList& list, const FrameUniforms& frame, boo
   const Frustum light = Frustum::FromMatrix(frame.lightViewProjection);
   meshPass.Build(list.meshes, view, shadows ? &light : nullptr, stats);
   particlePass.Build(list, *sprites, stats, quality == RenderQuality::Low ? 2 : 1);
+  bodyPass.Build(list);
   quads->Clear();
   const glm::vec2 viewport{framebufferSize};
   blobs = Range([&] {
@@ -314,6 +317,8 @@ void Renderer::Impl::Submit(const DrawList& list, const FrameUniforms& frame, bo
   glEnable(GL_CULL_FACE);
   meshPass.DrawTranslucent(frame, stats);
   glDisable(GL_CULL_FACE);
+  // Funnel bodies under the sprites: debris whirled round a funnel reads in front of its dust.
+  bodyPass.Draw(frame, stats);
   particlePass.Draw(frame, stats);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   quadPass.Draw(depthTexts.first, depthTexts.count, frame.viewProjection, frame, stats);

@@ -94,7 +94,7 @@ void ParticlePass::Collect(const DrawList& list, const SpriteAtlas& sprites) {
   };
   for (size_t e = 0; e < list.particleEffects.size(); ++e) {
     const ParticleEffect& effect = list.particleEffects[e];
-    if (effect.births.empty()) continue;
+    if (effect.births.empty() || effect.bodyOpacity > 0.0f) continue;  // drawn as a body
     // Sorted by where the emitter stands (world effects: where the oldest was born).
     const bool world = effect.params[8].w > 0.5f;
     const glm::vec3 at =

@@ -170,6 +170,40 @@ void main() {
 }
 )";
 
+// Funnel bodies: positions made on the CPU, bands and flow from a tiling noise.
+inline constexpr const char* kBodyVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  float fog = clamp((distance(aPosition, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  vUv = aUv;
+  vColor = vec4(mix(aColor.rgb, uFogColor, fog), aColor.a);
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kBodyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uNoise;
+out vec4 fragColor;
+void main() {
+  // Coarse bands wound round the funnel, broken up by finer, faster gusts along them.
+  float bands = texture(uNoise, vUv * vec2(1.0, 0.6)).r;
+  float gusts = texture(uNoise, vUv * vec2(3.0, 1.3) + vec2(0.31, 0.17)).r;
+  float density = smoothstep(0.15, 0.7, bands * 0.65 + gusts * 0.45);
+  fragColor = vec4(vColor.rgb * (0.7 + 0.6 * gusts), vColor.a * density);
+}
+)";
+
 // Interface quads, world text and blob shadows: sprites or glyphs, with optional fills.
 inline constexpr const char* kQuadVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
