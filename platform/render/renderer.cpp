@@ -17,6 +17,7 @@
 #include "platform/render/gl/mesh_pass.h"
 #include "platform/render/gl/particle_pass.h"
 #include "platform/render/gl/quad_pass.h"
+#include "platform/render/gl/shaders.h"
 #include "platform/render/gl/shadow_map.h"
 #include "platform/render/glyph_cache.h"
 #include "platform/render/quad_builder.h"
@@ -70,41 +71,61 @@ class SceneTarget {
   SceneTarget(const SceneTarget&) = delete;
   SceneTarget& operator=(const SceneTarget&) = delete;
   ~SceneTarget() {
-    for (GLuint* rb : {&color_, &depth_}) {
-      if (*rb != 0) glDeleteRenderbuffers(1, rb);
+    if (depth_ != 0) glDeleteRenderbuffers(1, &depth_);
+  }
+  std::string Open() {
+    if (auto error = program_.Build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment);
+        !error.empty()) {
+      return error;
     }
+    uScene_ = program_.Uniform("uScene");
+    vao_ = GlVertexArray::Create();
+    return {};
   }
   void Bind(glm::ivec2 size) {
     if (size != size_) Make(size);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.Id());
     glViewport(0, 0, size.x, size.y);
   }
-  void BlitTo(glm::ivec2 windowSize) const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.Id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+  void DrawTo(glm::ivec2 windowSize) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+    glDisable(GL_BLEND);
+    program_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_.Id());
+    glUniform1i(uScene_, 0);
+    glBindVertexArray(vao_.Id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_BLEND);
   }
 
  private:
   void Make(glm::ivec2 size) {
     size_ = size;
     if (!framebuffer_) framebuffer_ = GlFramebuffer::Create();
-    for (GLuint* rb : {&color_, &depth_}) {
-      if (*rb == 0) glGenRenderbuffers(1, rb);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    if (!color_) color_ = GlTexture::Create();
+    if (depth_ == 0) glGenRenderbuffers(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, color_.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.Id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_.Id(), 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   }
 
+  GlProgram program_;
+  GlVertexArray vao_;
+  GLint uScene_ = -1;
   GlFramebuffer framebuffer_;
-  GLuint color_ = 0, depth_ = 0;
+  GlTexture color_;
+  GLuint depth_ = 0;
   glm::ivec2 size_{0};
 };
 
@@ -172,7 +193,7 @@ std::string Renderer::Impl::Open(const RendererSettings& s) {
   sprites = std::make_unique<SpriteAtlas>(settings.spriteAtlasSize);
   quads = std::make_unique<QuadBuilder>(*sprites, *glyphs);
   for (auto error : {meshPass.Open(), particlePass.Open(), bodyPass.Open(), quadPass.Open(),
-                     shadowMap.Open(settings.shadowMapSize)}) {
+                     shadowMap.Open(settings.shadowMapSize), sceneTarget.Open()}) {
     if (!error.empty()) return "renderer: " + error;
   }
   software = SoftwareRenderer();
@@ -325,8 +346,7 @@ void Renderer::Impl::Submit(const DrawList& list, const FrameUniforms& frame, bo
   glDisable(GL_DEPTH_TEST);
   if (reduced) {
     // The world is stretched onto the window; labels on top and the interface stay sharp.
-    sceneTarget.BlitTo(framebufferSize);
-    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    sceneTarget.DrawTo(framebufferSize);
   }
   quadPass.Draw(topTexts.first, topTexts.count, frame.viewProjection, frame, stats);
 

@@ -46,6 +46,11 @@ std::string MeshPass::Open() {
       !error.empty()) {
     return error;
   }
+  if (auto error = unshadowed_.Build("mesh-unshadowed", shaders::kMeshVertexUnshadowed,
+                                     shaders::kMeshFragmentUnshadowed);
+      !error.empty()) {
+    return error;
+  }
   if (auto error = shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
       !error.empty()) {
     return error;
@@ -167,19 +172,22 @@ void MeshPass::DrawShadowCasters(const FrameUniforms& frame, RenderStats& stats)
 
 void MeshPass::SetLitUniforms(const FrameUniforms& frame) const {
   const Lighting& light = *frame.lighting;
-  lit_.Use();
-  glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE,
+  const bool shadowed = frame.shadowStrength > 0.0f;
+  const GlProgram& program = shadowed ? lit_ : unshadowed_;
+  program.Use();
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
                      glm::value_ptr(frame.viewProjection));
+  glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(frame.lightDirection));
+  glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
+  glUniform3fv(program.Uniform("uAmbientSky"), 1, glm::value_ptr(light.ambientSky));
+  glUniform3fv(program.Uniform("uAmbientGround"), 1, glm::value_ptr(light.ambientGround));
+  glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(frame.cameraPosition));
+  glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(light.fogColor));
+  glUniform2fv(program.Uniform("uFog"), 1, glm::value_ptr(frame.fog));
+  if (!shadowed) return;
   glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE,
                      glm::value_ptr(frame.shadowMatrix));
   glUniform1f(lit_.Uniform("uNormalOffset"), frame.normalOffset);
-  glUniform3fv(lit_.Uniform("uLightDirection"), 1, glm::value_ptr(frame.lightDirection));
-  glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
-  glUniform3fv(lit_.Uniform("uAmbientSky"), 1, glm::value_ptr(light.ambientSky));
-  glUniform3fv(lit_.Uniform("uAmbientGround"), 1, glm::value_ptr(light.ambientGround));
-  glUniform3fv(lit_.Uniform("uCameraPosition"), 1, glm::value_ptr(frame.cameraPosition));
-  glUniform3fv(lit_.Uniform("uFogColor"), 1, glm::value_ptr(light.fogColor));
-  glUniform2fv(lit_.Uniform("uFog"), 1, glm::value_ptr(frame.fog));
   glUniform1f(lit_.Uniform("uShadowStrength"), frame.shadowStrength);
   glUniform2fv(lit_.Uniform("uShadowTexel"), 1, glm::value_ptr(frame.shadowTexel));
   glActiveTexture(GL_TEXTURE0);

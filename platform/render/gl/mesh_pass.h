@@ -66,6 +66,7 @@ class MeshPass {
   void SetLitUniforms(const FrameUniforms& frame) const;
 
   GlProgram lit_;
+  GlProgram unshadowed_;  // lit per vertex, when there is no shadow map to read
   GlProgram shadow_;
   GlBuffer instanceBuffer_;
   size_t instanceCapacity_ = 0;

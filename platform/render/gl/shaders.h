@@ -88,6 +88,54 @@ void main() {
 }
 )";
 
+// Meshes without the shadow map: our faces are flat, so lighting per vertex is the same as per
+// pixel, and only the fog is left to each pixel.
+inline constexpr const char* kMeshVertexUnshadowed = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  mat3 linear = mat3(model);
+  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
+                         dot(linear[2], linear[2])), vec3(1e-8));
+  vec3 n = normalize(linear * (aNormal / scale2));
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  float direct = max(dot(n, -uLightDirection), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec4 color = aColor * aTint;
+  vColor = vec4(color.rgb * (ambient + uLightColor * direct), color.a);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragmentUnshadowed = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+}
+)";
+
 // Shadow caster: depth only.
 inline constexpr const char* kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -201,6 +249,27 @@ void main() {
   float gusts = texture(uNoise, vUv * vec2(3.0, 1.3) + vec2(0.31, 0.17)).r;
   float density = smoothstep(0.15, 0.7, bands * 0.65 + gusts * 0.45);
   fragColor = vec4(vColor.rgb * (0.7 + 0.6 * gusts), vColor.a * density);
+}
+)";
+
+// The world drawn at a lower resolution, stretched onto the window by one triangle that covers
+// it (a software renderer's framebuffer blit costs several times as much).
+inline constexpr const char* kUpscaleVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
 }
 )";
 
