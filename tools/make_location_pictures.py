@@ -43,6 +43,8 @@ def main():
             subprocess.run([game, "--scene-file", scene_file, "--width", str(WIDTH),
                             "--height", str(HEIGHT), "--dt", "0.05", "--seed", "2",
                             "--screenshot", picture, "--screenshot-frame", "40", "--quiet",
+                            # the same picture whatever renders it
+                            "--quality", "full",
                             "--board", "http://127.0.0.1:9", "--data-dir",
                             os.path.join(tmp, "data")], check=True, env=env)
             print(picture)
