@@ -8,6 +8,8 @@ inline constexpr unsigned kUv = 1, kQuadColor = 2, kLocal = 3, kFill = 4, kMode 
 inline constexpr unsigned kParticle = 0, kParticleColor = 1, kParticleOrigin = 2;
 
 // Meshes: per-vertex position, face normal, part colour; per-instance model matrix and tint.
+// Our faces are flat, so the light a face gets is worked out per vertex; each pixel adds only
+// its shadow and its fog.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,8 +22,13 @@ layout(location = 7) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uShadowStrength;
+out vec3 vAmbient;  // the colour in shadow
+out vec4 vDirect;   // what the sun adds where it reaches; alpha: the part's
 out vec3 vWorld;
 out vec4 vShadow;
 void main() {
@@ -30,13 +37,19 @@ void main() {
   // Inverse-transpose of rotation × scale without an inverse: divide by each axis' squared scale.
   vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
                          dot(linear[2], linear[2])), vec3(1e-8));
-  vNormal = normalize(linear * (aNormal / scale2));
+  vec3 n = normalize(linear * (aNormal / scale2));
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vColor = aColor * aTint;
+  vec4 color = aColor * aTint;
+  float direct = max(dot(n, -uLightDirection), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 sun = color.rgb * uLightColor * direct;
+  // A shadow takes only part of the sunlight away.
+  vAmbient = color.rgb * ambient + sun * (1.0 - uShadowStrength);
+  vDirect = vec4(sun * uShadowStrength, color.a);
   // Looking the shadow up a little off the surface, along its normal, keeps lit faces free of
   // self-shadowing stripes without detaching shadows from their casters.
-  vShadow = uShadowMatrix * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+  vShadow = uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -44,27 +57,20 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec4 vColor;
+in vec3 vAmbient;
+in vec4 vDirect;
 in vec3 vWorld;
 in vec4 vShadow;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); 0 turns fog off
-uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 float Lit() {
   vec3 p = vShadow.xyz / vShadow.w;
-  if (uShadowStrength <= 0.0 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) {
-    return 1.0;
-  }
+  if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y) {
     for (int x = -1; x <= 1; ++x) {
@@ -78,13 +84,11 @@ float Lit() {
 }
 
 void main() {
-  vec3 n = normalize(vNormal);
-  float direct = max(dot(n, -uLightDirection), 0.0);
-  float shadow = 1.0 - uShadowStrength * (1.0 - (direct > 0.0 ? Lit() : 1.0));
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 color = vColor.rgb * (ambient + uLightColor * direct * shadow);
+  // Faces turned from the sun get nothing from it, so they need no look-up.
+  float lit = dot(vDirect.rgb, vec3(1.0)) > 0.0 ? Lit() : 1.0;
+  vec3 color = vAmbient + vDirect.rgb * lit;
   float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
-  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  fragColor = vec4(mix(color, uFogColor, fog), vDirect.a);
 }
 )";
 
