@@ -10,6 +10,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_mesh.h"
 
@@ -87,16 +88,23 @@ float LabelLayout::FunnelTop(const Camera& camera, const PlayerNameDraw& follow)
   return s.z > 0.0f ? s.y : -1e9f;
 }
 
-float LabelLayout::TopMargin(float top, float screenHeight) const {
+void LabelLayout::KeepBelowShown(Box& box) const {
+  const glm::vec2 half = box.size * 0.5f;
   for (const Ref<RectTransform>& ref : keepClearOf) {
     const RectTransform* rect = ref.get();
     if (rect == nullptr || !rect->gameObject()->activeInHierarchy()) continue;
+    const Graphic* graphic = rect->GetComponent<Graphic>();
+    if (graphic != nullptr && !graphic->enabled()) continue;
     const auto corners = rect->GetScreenCorners();
-    float lowest = corners[0].y;
-    for (const glm::vec2& c : corners) lowest = std::min(lowest, c.y);
-    top = std::max(top, screenHeight - lowest);
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& c : corners) {
+      low = glm::min(low, c);
+      high = glm::max(high, c);
+    }
+    const bool covers = box.centre.x + half.x > low.x && box.centre.x - half.x < high.x &&
+                        box.centre.y + half.y > low.y && box.centre.y - half.y < high.y;
+    if (covers) box.centre.y = low.y - half.y - 0.5f;
   }
-  return top;
 }
 
 void LabelLayout::Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top) {
@@ -126,7 +134,7 @@ void LabelLayout::Update() {
   if (camera == nullptr) return;
   const glm::vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   const float k = std::min(screen.x, screen.y) / kReferenceSide;
-  const float top = TopMargin(topMargin * k, screen.y);
+  const float top = topMargin * k;
   boxes_.clear();
   anchors_.clear();
   labels_.clear();
@@ -147,9 +155,11 @@ void LabelLayout::Update() {
     // way stays under the HUD row.
     const float ceiling = screen.y - top - px * kLineHeight * 0.5f;
     const float y = std::max(s.y, std::min(FunnelTop(*camera, *follow) + px * 0.5f, ceiling));
-    boxes_.push_back({{s.x, y},
-                      {static_cast<float>(Utf8Length(label->text)) * px * kGlyphWidth + px * 0.4f,
-                       px * kLineHeight}});
+    Box box{{s.x, y},
+            {static_cast<float>(Utf8Length(label->text)) * px * kGlyphWidth + px * 0.4f,
+             px * kLineHeight}};
+    KeepBelowShown(box);
+    boxes_.push_back(box);
   }
   Spread(boxes_, screen, edgeMargin * k, top);
   for (size_t i = 0; i < labels_.size(); ++i) {

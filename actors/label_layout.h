@@ -32,8 +32,9 @@ class LabelLayout : public Component {
   // How high a tornado's funnel stands at scale 1, in world units: a label is drawn no lower
   // than its tornado's funnel top, so a grown tornado never swallows its own name.
   float funnelHeight = 9.0f;
-  // Texts of the interface the labels keep below while they are shown (the death panel's
-  // caption): a label never covers them.
+  // Pieces of the interface a label keeps clear of while they are shown (the death panel's
+  // caption, the pop-ups, the edge arrows and their levels): a label that would cover one is
+  // drawn under it instead.
   std::vector<Ref<RectTransform>> keepClearOf;
 
   void Update() override;
@@ -47,9 +48,8 @@ class LabelLayout : public Component {
   // `screen`-sized screen wholly inside it less the margins. Order-stable: a tie keeps the box
   // listed first above.
   static void Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top);
-  // The pixels kept free at the top: `top`, or down to below the lowest shown text of
-  // keepClearOf.
-  float TopMargin(float top, float screenHeight) const;
+  // Moves `box` down below every shown piece of keepClearOf it would cover.
+  void KeepBelowShown(Box& box) const;
 
  private:
   // The screen height of the top of the funnel of the label's tornado (very low when unknown).

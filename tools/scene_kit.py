@@ -17,6 +17,8 @@ HUD_TYPE = {name: round(size * 1.5) for name, size in TYPE.items()}
 P = PALETTE
 
 HUD_PREFAB = "prefabs/hud_canvas.json"
+# The HUD's pieces along the top of the screen, which pop-ups and edge arrows keep clear of.
+HUD_TOP = ("ScorePanel", "TimerPanel", "DieCountPanel", "MenuButton")
 HUD_PANELS = {  # prefab file -> the child of the canvas it becomes
     "prefabs/death_panel.json": "DeathPanel",
     "prefabs/complite_panel.json": "ComplitePanel",
@@ -189,7 +191,13 @@ def hud_canvas():
         "name": "Canvas",
         # Matching partly on height keeps portrait texts at least 16 pixels at 720 wide.
         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
-                        "matchWidthOrHeight": 0.35}],
+                        "matchWidthOrHeight": 0.35},
+                       # The pop-ups keep clear of the HUD, the joystick and the edge arrows.
+                       {"type": "PopupLayout", "popups": ["./LevelPopup", "./KillPopup"],
+                        "keepClearOf": [f"./{name}" for name in HUD_TOP] +
+                        ["./JoystickArea/JoystickBg", "./LvlPlus"] +
+                        [f"./Indicators/OffScreen{i}" for i in range(BOT_COUNT)] +
+                        [f"./Indicators/OffScreenLvl{i}" for i in range(BOT_COUNT)]}],
         "children": [
             # The joystick takes every touch that no button takes.
             stretch("JoystickArea",
@@ -197,16 +205,16 @@ def hud_canvas():
                      {"type": "JoysticController", "ImgBg": "./JoystickBg"}],
                     [ui("JoystickBg", (0, 0), (0, 0), (1, 0), (-1000, -1000), (300, 300),
                         [image("joystick-bg", (1, 1, 1, 0.55))])]),
-            stretch("Indicators", [{"type": "IndicatorSpread"}], indicators),
+            stretch("Indicators", [{"type": "IndicatorSpread",
+                                    "keepBelow": [f"../{name}" for name in HUD_TOP]}], indicators),
             # Feedback over the world and under the panels.
             stretch("Flash", [image("white", (1, 1, 1, 0)), {"type": "ScreenFlash"}]),
             ui("Burst", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (100, 100),
                [dict(image("ring", tone("gold", 0.9)), enabled=False), {"type": "RingBurst"}]),
             stretch("Floaters", [{"type": "FloatingScore"}], floaters),
-            # Under the HUD's top row, above the tornado.
+            # PopupLayout finds both pop-ups their places, in a column from the top.
             ui("LevelPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -175), (1200, 110),
                [dict(text("", HUD_TYPE["title"], P["gold"]), enabled=False), {"type": "PopupText"}]),
-            # Low on the screen: the player's label stands over the tornado in the middle.
             ui("KillPopup", (0.5, 0), (0.5, 0), (0.5, 0.5), (0, 250), (1200, 80),
                [dict(text("", HUD_TYPE["body"], P["good"]), enabled=False), {"type": "PopupText"}]),
             ui("TimerPanel", (0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (260, 96),
@@ -409,7 +417,10 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
         *bots,
         {"name": "Labels", "children": labels, "components": [
             {"type": "LabelLayout", "funnelHeight": FUNNEL_HEIGHT + 0.5,
-             "keepClearOf": ["Canvas/DeathPanel/Caption", "Canvas/DeathPanel/Killer"]}]},
+             "keepClearOf": ["Canvas/DeathPanel/Caption", "Canvas/DeathPanel/Killer",
+                             "Canvas/LevelPopup", "Canvas/KillPopup"] +
+                            [f"Canvas/Indicators/OffScreen{i}" for i in range(BOT_COUNT)] +
+                            [f"Canvas/Indicators/OffScreenLvl{i}" for i in range(BOT_COUNT)]}]},
         {"name": "MatchLook", "components": [{"type": "RivalLook"}, {"type": "PropLook"}]},
         {"name": "MatchFeedback", "components": [{
             "type": "MatchFeedback", "levelPopup": "Canvas/LevelPopup", "killPopup": "Canvas/KillPopup",
