@@ -1,5 +1,6 @@
 #include "app/tornado_level.h"
 
+#include "actors/player_name_draw.h"
 #include "core/game_manager.h"
 #include "core/stats.h"
 #include "platform/scene/game_object.h"
@@ -46,6 +47,10 @@ bool SetTornadoLevel(const std::string& name, int level, const glm::vec2* place,
   if (place != nullptr) {
     Transform* at = tornado->transform();
     at->SetPosition({place->x, at->position().y, place->y});
+    // The name goes along at once rather than trailing across the map.
+    TextMesh* name = tornado->playerNameText.get();
+    const PlayerNameDraw* follow = name ? name->GetComponent<PlayerNameDraw>() : nullptr;
+    if (follow != nullptr) name->transform()->SetPosition(at->position() + follow->offset);
   }
   return true;
 }

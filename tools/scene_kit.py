@@ -419,6 +419,7 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
             {"type": "LabelLayout", "funnelHeight": FUNNEL_HEIGHT + 0.5,
              "keepClearOf": ["Canvas/DeathPanel/Caption", "Canvas/DeathPanel/Killer",
                              "Canvas/LevelPopup", "Canvas/KillPopup"] +
+                            [f"Canvas/{name}" for name in HUD_TOP] +
                             [f"Canvas/Indicators/OffScreen{i}" for i in range(BOT_COUNT)] +
                             [f"Canvas/Indicators/OffScreenLvl{i}" for i in range(BOT_COUNT)]}]},
         {"name": "MatchLook", "components": [{"type": "RivalLook"}, {"type": "PropLook"}]},

@@ -139,6 +139,8 @@ TEST_F(AppRun, SetLevelLevelsAndPlacesATornadoOfTheMatch) {
   EXPECT_NEAR(at[0].get<double>(), 5, 2);  // it has begun to move on from there
   EXPECT_NEAR(at[2].get<double>(), -40, 2);
   EXPECT_GT(component("Bot 2", "Transform")["localScale"][0].get<double>(), 1.5);
+  // Its name came along rather than trailing across the map.
+  EXPECT_NEAR(component("Labels/Bot 2", "Transform")["position"][0].get<double>(), 5, 3);
   EXPECT_EQ(component("Player", "PlayerController")["lvl"], 3);
   EXPECT_EQ(component("Canvas/LevelPopup", "Text")["text"], "LEVEL 3");
 
