@@ -6,6 +6,7 @@
 #include "actors/player_name_draw.h"
 #include "actors/small_sort.h"
 #include "platform/device/screen.h"
+#include "platform/fx/particle_system.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
@@ -76,14 +77,27 @@ void LabelLayout::DeclareFields(Fields<LabelLayout>& f) {
       .Setting("topMargin", &LabelLayout::topMargin)
       .Setting("playerScale", &LabelLayout::playerScale)
       .Setting("keepClearOf", &LabelLayout::keepClearOf)
-      .Setting("funnelHeight", &LabelLayout::funnelHeight);
+      .Setting("funnelHeight", &LabelLayout::funnelHeight)
+      .Setting("funnelRiseSeconds", &LabelLayout::funnelRiseSeconds);
+}
+
+float LabelLayout::FunnelGrown(const Transform& tornado) const {
+  const ParticleSystem* funnel = tornado.gameObject()->GetComponent<ParticleSystem>();
+  if (funnel == nullptr || funnelRiseSeconds <= 0.0f) return 1.0f;
+  // A funnel (re)started a moment ago has not climbed yet: its oldest particle says how far up
+  // it has come.
+  double oldest = funnel->Clock();
+  for (const ParticleBirth& birth : funnel->Births()) oldest = std::min(oldest, birth.bornAt);
+  const float age = static_cast<float>(funnel->Clock() - oldest);
+  return std::clamp(age / funnelRiseSeconds, 0.0f, 1.0f);
 }
 
 float LabelLayout::FunnelTop(const Camera& camera, const PlayerNameDraw& follow) const {
   if (!follow.target) return -1e9f;
   const Transform& tornado = *follow.target;
   const glm::vec3 top =
-      tornado.position() + glm::vec3(0.0f, funnelHeight * tornado.localScale().y, 0.0f);
+      tornado.position() +
+      glm::vec3(0.0f, funnelHeight * tornado.localScale().y * FunnelGrown(tornado), 0.0f);
   const glm::vec3 s = camera.WorldToScreenPoint(top);
   return s.z > 0.0f ? s.y : -1e9f;
 }

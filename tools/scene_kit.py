@@ -10,6 +10,8 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "scenes")
 BOT_COUNT = 8
 # The tornado funnel's height at scale 1; the name labels are drawn above it.
 FUNNEL_HEIGHT = 12
+# How long the outer funnel's particles take to climb it (its startLifetime).
+FUNNEL_LIFETIME = 3
 
 # The match canvas is laid out at 1920 x 1080, half again the menu's 1280 x 720: the same type
 # scale, in its units.
@@ -417,6 +419,7 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
         *bots,
         {"name": "Labels", "children": labels, "components": [
             {"type": "LabelLayout", "funnelHeight": FUNNEL_HEIGHT + 0.5,
+             "funnelRiseSeconds": FUNNEL_LIFETIME,
              "keepClearOf": ["Canvas/DeathPanel/Caption", "Canvas/DeathPanel/Killer",
                              "Canvas/LevelPopup", "Canvas/KillPopup"] +
                             [f"Canvas/{name}" for name in HUD_TOP] +

@@ -12,6 +12,7 @@
 #include "actors/player_name_draw.h"
 #include "actors/view_components.h"
 #include "platform/device/screen.h"
+#include "platform/fx/particle_system.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -122,19 +123,30 @@ TEST(LabelLayoutTest, ALabelClearsItsFunnelButNotTheTopOrAShownCaption) {
     const char* name;
     float scale;
     bool captionShown;
-    float low, high;  // where the label's centre may be drawn
+    float low, high;       // where the label's centre may be drawn
+    float funnelAge = -1;  // seconds the tornado's funnel effect has played; < 0: it has none
   };
   const Case cases[] = {
       {"funnel top under the label", 0.5f, false, 447.9f, 448.1f},
       {"funnel top over the label", 1.0f, false, 512.0f, 540.0f},
       {"funnel past the screen's top", 3.0f, false, 600.0f, 640.0f},
       {"a shown caption holds it under itself", 1.0f, true, 440.0f, 480.0f},
+      // The first second of a match: the funnels have not climbed yet, nor are the names lifted.
+      {"a funnel just started", 2.0f, false, 447.9f, 448.1f, 0.2f},
+      {"a funnel half way up", 2.0f, false, 512.0f, 540.0f, 1.0f},
+      {"a funnel grown", 2.0f, false, 600.0f, 640.0f, 3.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LabelScene s;
     s.tornado->transform()->SetLocalScale(glm::vec3(c.scale));
     s.caption->SetActive(c.captionShown);
+    if (c.funnelAge >= 0) {
+      s.tornado->AddComponent<ParticleSystem>();  // particles live 2 s, climbing all the while
+      s.layout->funnelRiseSeconds = 2;
+      s.label->GetComponent<PlayerNameDraw>()->offset = {0, 8, 0};  // where the label stands
+      for (float t = 0; t < c.funnelAge; t += 0.05f) s.engine.RunFrame(0.05f);
+    }
     const float y = s.DrawnY();
     EXPECT_GE(y, c.low);
     EXPECT_LE(y, c.high);
