@@ -56,6 +56,7 @@ glm::vec2 LineSize(const RectTransform& rect, const Text& text) {
 void PopupLayout::DeclareFields(Fields<PopupLayout>& f) {
   f.Setting("popups", &PopupLayout::popups)
       .Setting("keepClearOf", &PopupLayout::keepClearOf)
+      .Setting("hideWhile", &PopupLayout::hideWhile)
       .Setting("gapPixels", &PopupLayout::gapPixels);
 }
 
@@ -87,6 +88,14 @@ void PopupLayout::Update() {
   const float gap = gapPixels * std::min(screen.x, screen.y) / kReferenceSide;
   boxes_.clear();
   shown_.clear();
+  for (const Ref<RectTransform>& ref : hideWhile) {
+    const RectTransform* panel = ref.get();
+    if (panel == nullptr || !Shown(*panel)) continue;
+    for (const Ref<PopupText>& popup : popups) {
+      if (PopupText* p = popup.get(); p != nullptr && p->Showing()) p->Hide();
+    }
+    return;
+  }
   for (const Ref<PopupText>& ref : popups) {
     const PopupText* popup = ref.get();
     const Text* text = popup ? popup->GetComponent<Text>() : nullptr;

@@ -24,6 +24,9 @@ class PopupLayout : public Component {
 
   std::vector<Ref<PopupText>> popups;  // top first
   std::vector<Ref<RectTransform>> keepClearOf;
+  // Panels that end what the pop-ups say (the results, the world top): while one is shown the
+  // pop-ups are put away.
+  std::vector<Ref<RectTransform>> hideWhile;
   float gapPixels = 10.0f;  // between pop-ups and what they keep clear of, at 720
 
   void Update() override;

@@ -77,7 +77,8 @@ def stretch(name, components=(), children=(), active=True):
 def lose_circle():
     """The death panel's countdown circle; it drains over the player's 5 s countdown, and its
     button brings the tornado back at once for a rewarded video."""
-    return ui("LoseCircle", (0.5, 0), (0.5, 0), (0.5, 0), (0, 280), (440, 380),
+    # Low on the screen, under the tornado and the countdown over it in either orientation.
+    return ui("LoseCircle", (0.5, 0), (0.5, 0), (0.5, 0), (0, 60), (520, 340),
               [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
                 "adsTime": 5, "timeToAdsRestart": 5}],
               [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
@@ -86,7 +87,7 @@ def lose_circle():
                       [image("circle", tone("gold", 0.95), fillMethod=3, fillOrigin=2)]),
                    ui("Hole", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150),
                       [image("circle", (0.35, 0.05, 0.05, 0.9))])]),
-               button("AdsButton", "▶ ВЕРНУТЬСЯ СРАЗУ", "▶ BACK NOW", (0, 0), (440, 120),
+               button("AdsButton", "▶ ВЕРНУТЬСЯ СРАЗУ", "▶ BACK NOW", (0, 0), (520, 120),
                       (0.5, 0), (0.5, 0), "reward", pivot=(0.5, 0))])
 
 
@@ -98,8 +99,9 @@ def death_panel():
                           (0, -230), (1400, 110), amin=(0.5, 1), amax=(0.5, 1)),
                     ui("Killer", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -320), (1400, 70),
                        [text("", HUD_TYPE["body"], P["danger"])]),
+                    # Over the circle: down at the bottom it would run under the +LVL button.
                     label("Hint", "Возвращение через несколько секунд",
-                          "Back in a few seconds", HUD_TYPE["caption"], (0, 200), (1400, 60), amin=(0.5, 0),
+                          "Back in a few seconds", HUD_TYPE["caption"], (0, 450), (1400, 60), amin=(0.5, 0),
                           amax=(0.5, 0)),
                     lose_circle()], active=False)
 
@@ -196,6 +198,7 @@ def hud_canvas():
                         "matchWidthOrHeight": 0.35},
                        # The pop-ups keep clear of the HUD, the joystick and the edge arrows.
                        {"type": "PopupLayout", "popups": ["./LevelPopup", "./KillPopup"],
+                        "hideWhile": ["./ComplitePanel", "./GlobalBoard"],
                         "keepClearOf": [f"./{name}" for name in HUD_TOP] +
                         ["./JoystickArea/JoystickBg", "./LvlPlus"] +
                         [f"./Indicators/OffScreen{i}" for i in range(BOT_COUNT)] +
