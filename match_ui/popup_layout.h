@@ -27,7 +27,7 @@ class PopupLayout : public Component {
   // Panels that end what the pop-ups say (the results, the world top): while one is shown the
   // pop-ups are put away.
   std::vector<Ref<RectTransform>> hideWhile;
-  float gapPixels = 10.0f;  // between pop-ups and what they keep clear of, at 720
+  float gapPixels = 20.0f;  // between pop-ups and what they keep clear of, at 720
 
   void Update() override;
 
