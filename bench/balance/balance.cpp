@@ -16,6 +16,7 @@
 
 #include "actors/player_controller.h"
 #include "app/autopilot.h"
+#include "app/chase_run.h"
 #include "app/game_app.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
@@ -98,12 +99,10 @@ bool PlayerHolds(const GameManager& gm, const Stats* player) {
   return false;
 }
 
-MatchResult PlayMatch(const std::string& scene, uint64_t seed) {
-  MatchResult result;
-  result.seed = seed;
+// Loads a location with a fresh store and a seeded draw; the caller runs its frames.
+void LoadLocation(Engine& engine, const std::string& scene, uint64_t seed) {
   Preferences::Install(PreferenceStore::InMemory());
   Random::Seed(seed);
-  Engine engine;
   EventSystem::Install(engine);
   SceneLoader loader(Assets::Root());
   SceneLoadResult loaded = loader.LoadByName(scene);
@@ -112,6 +111,13 @@ MatchResult PlayMatch(const std::string& scene, uint64_t seed) {
     std::exit(3);
   }
   engine.SwitchTo(std::move(loaded.scene));
+}
+
+MatchResult PlayMatch(const std::string& scene, uint64_t seed) {
+  MatchResult result;
+  result.seed = seed;
+  Engine engine;
+  LoadLocation(engine, scene, seed);
   Autopilot autopilot(AutoplayStyle::Human, seed);
   Watch watch;
   // The order of the tornado list at the first frame, before the end ranks it in place.
@@ -152,15 +158,51 @@ MatchResult PlayMatch(const std::string& scene, uint64_t seed) {
   return result;
 }
 
+std::string Yes(bool ok) {
+  return ok ? "met" : "**not met**";
+}
+
+ChaseRun Chase(const std::string& scene, int level, ChaseBot which) {
+  Engine engine;
+  LoadLocation(engine, scene, 1);
+  return RunChase(engine, level, level + 1, which);
+}
+
+std::string ChaseSection(const std::string& scene) {
+  std::ostringstream out;
+  out << "### " << scene << ": a smaller player running from a bigger bot\n\n"
+      << "The player at level k runs straight from a bot at level k + 1 (a measured run on this "
+         "location's ground, props put away; speeds in units per second, the gap's change over "
+         "2.5 s at full speed).\n\n"
+      << "| k | player's speed | slowest bot (base) | its speed | gap | fastest bot (base) | "
+         "its speed | gap |\n|---|---|---|---|---|---|---|---|\n";
+  int escapes = 0;
+  for (int level = 1; level < 8; ++level) {
+    const ChaseRun slow = Chase(scene, level, ChaseBot::Slowest);
+    const ChaseRun fast = Chase(scene, level, ChaseBot::Fastest);
+    auto gap = [](const ChaseRun& r) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%+.1f%s", r.gapGain, r.caught ? " (caught)" : "");
+      return std::string(text);
+    };
+    char row[256];
+    std::snprintf(row, sizeof row, "| %d | %.2f | %.1f | %.2f | %s | %.1f | %.2f | %s |\n", level,
+                  slow.playerSpeed, slow.botBase, slow.botSpeed, gap(slow).c_str(), fast.botBase,
+                  fast.botSpeed, gap(fast).c_str());
+    out << row;
+    escapes += (slow.gapGain > 0.0f && !slow.caught ? 1 : 0) +
+               (fast.gapGain > 0.0f && !fast.caught ? 1 : 0);
+  }
+  out << "\nA smaller player outruns a bigger bot in " << escapes << " of 14 runs — "
+      << Yes(escapes > 0) << ".\n\n";
+  return out.str();
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-std::string Yes(bool ok) {
-  return ok ? "met" : "**not met**";
 }
 
 std::string LocationSection(const std::string& scene, const std::vector<MatchResult>& matches) {
@@ -227,7 +269,14 @@ std::string LocationSection(const std::string& scene, const std::vector<MatchRes
   return out.str();
 }
 
-int Run(int seeds, const std::string& outPath) {
+struct BalanceOptions {
+  int seeds = 40;
+  std::string out = "balance.md";
+  std::string only;  // one location's name, to tune it alone; empty: all
+};
+
+int Run(const BalanceOptions& options) {
+  const int seeds = options.seeds;
   Log::SetEcho(0);
   Screen::SetSize(1280, 720);
   Assets::SetRoot(std::string(SQUALL_SOURCE_DIR) + "/scenes");
@@ -249,15 +298,16 @@ int Run(int seeds, const std::string& outPath) {
           "tables of tools/make_locations.py.\n\n";
   for (const auto& location : list["locations"]) {
     const std::string scene = location.value("scene", "");
+    if (!options.only.empty() && scene != options.only) continue;
     std::vector<MatchResult> matches;
     for (int s = 1; s <= seeds; ++s) {
       matches.push_back(PlayMatch(scene, static_cast<uint64_t>(s)));
       std::fprintf(stderr, "%s seed %d: level %d, place %d\n", scene.c_str(), s,
                    matches.back().player.lvl, matches.back().place);
     }
-    page << LocationSection(scene, matches);
+    page << LocationSection(scene, matches) << ChaseSection(scene);
   }
-  std::ofstream out(outPath);
+  std::ofstream out(options.out);
   out << page.str();
   return out ? 0 : 1;
 }
@@ -266,12 +316,12 @@ int Run(int seeds, const std::string& outPath) {
 }  // namespace squall
 
 int main(int argc, char** argv) {
-  int seeds = 20;
-  std::string out = "balance.md";
+  squall::BalanceOptions options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
-    if (arg == "--seeds") seeds = std::max(1, std::atoi(argv[i + 1]));
-    if (arg == "--out") out = argv[i + 1];
+    if (arg == "--seeds") options.seeds = std::max(1, std::atoi(argv[i + 1]));
+    if (arg == "--out") options.out = argv[i + 1];
+    if (arg == "--location") options.only = argv[i + 1];
   }
-  return squall::Run(seeds, out);
+  return squall::Run(options);
 }
