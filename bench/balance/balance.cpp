@@ -50,12 +50,59 @@ struct Tornado {
   int quickReswallows = 0;
 };
 
+// Close calls between the player and a bot of another level: who was smaller, and whether it
+// got away or was swallowed.
+struct CloseCalls {
+  int playerAway = 0, playerSwallowed = 0;  // the player was the smaller one
+  int botAway = 0, botSwallowed = 0;        // the bot was
+};
+
 struct MatchResult {
   uint64_t seed = 0;
   Tornado player;
   std::vector<Tornado> bots;
   int place = 0;  // 1 = first
   double firstCapture = -1.0;
+  CloseCalls calls;
+};
+
+constexpr float kCloseCall = 20.0f;  // a bigger tornado this near starts a close call
+constexpr float kGotAway = 36.0f;    // the smaller one is this far again: it got away
+
+// Follows every close call between the player and a bot until the smaller one is swallowed or
+// gets away; one that ends otherwise (a level-up evens them, the bigger one dies) counts for
+// neither.
+struct CloseCallWatch {
+  std::vector<int> open;  // per tornado: 0 none, 1 the player is smaller, 2 the bot is
+  CloseCalls calls;
+
+  void Step(const std::vector<Ref<Stats>>& tornadoes, const Stats* player) {
+    open.resize(tornadoes.size(), 0);
+    if (player == nullptr) return;
+    const glm::vec3 p = player->transform()->position();
+    for (size_t i = 0; i < tornadoes.size(); ++i) {
+      const Stats* bot = tornadoes[i].get();
+      if (bot == nullptr || bot == player) continue;
+      const glm::vec3 b = bot->transform()->position();
+      const float apart = std::hypot(p.x - b.x, p.z - b.z);
+      const int smaller = player->lvl < bot->lvl ? 1 : bot->lvl < player->lvl ? 2 : 0;
+      if (open[i] == 0) {
+        if (smaller != 0 && !player->isDead && !bot->isDead && apart < kCloseCall)
+          open[i] = smaller;
+        continue;
+      }
+      const Stats* small = open[i] == 1 ? player : bot;
+      const Stats* big = open[i] == 1 ? bot : player;
+      if (small->isDead) {
+        ++(open[i] == 1 ? calls.playerSwallowed : calls.botSwallowed);
+      } else if (apart > kGotAway) {
+        ++(open[i] == 1 ? calls.playerAway : calls.botAway);
+      } else if (smaller == open[i] && !big->isDead) {
+        continue;
+      }
+      open[i] = 0;
+    }
+  }
 };
 
 int IntField(const Component& c, const char* name) {
@@ -120,6 +167,7 @@ MatchResult PlayMatch(const std::string& scene, uint64_t seed) {
   LoadLocation(engine, scene, seed);
   Autopilot autopilot(AutoplayStyle::Human, seed);
   Watch watch;
+  CloseCallWatch calls;
   // The order of the tornado list at the first frame, before the end ranks it in place.
   std::vector<Ref<Stats>> tornadoes;
   GameManager* gm = nullptr;
@@ -132,11 +180,13 @@ MatchResult PlayMatch(const std::string& scene, uint64_t seed) {
     if (tornadoes.empty()) tornadoes = gm->playersOnScene;
     const Stats* player = gm->playerController.get();
     watch.Step(tornadoes, engine.time());
+    calls.Step(tornadoes, player);
     if (result.firstCapture < 0.0 && PlayerHolds(*gm, player)) result.firstCapture = engine.time();
     if (gm->levelComplite && endedAt < 0.0) endedAt = engine.time();
     // A couple of seconds more: props in the air still pay out.
     if (endedAt >= 0.0 && engine.time() > endedAt + 2.0) break;
   }
+  result.calls = calls.calls;
   if (gm == nullptr) return result;
   const Stats* player = gm->playerController.get();
   for (size_t i = 0; i < gm->playersOnScene.size(); ++i) {
@@ -214,7 +264,12 @@ std::string LocationSection(const std::string& scene, const std::vector<MatchRes
   int playerKills = 0, playerDeaths = 0, botOnBot = 0, returns = 0, quick = 0, level8 = 0;
   int botsAtOne = 0;
   std::map<int, int> placeCount;
+  CloseCalls calls;
   for (const MatchResult& m : matches) {
+    calls.playerAway += m.calls.playerAway;
+    calls.playerSwallowed += m.calls.playerSwallowed;
+    calls.botAway += m.calls.botAway;
+    calls.botSwallowed += m.calls.botSwallowed;
     std::vector<int> levels;
     for (const Tornado& b : m.bots) {
       levels.push_back(b.lvl);
@@ -259,13 +314,21 @@ std::string LocationSection(const std::string& scene, const std::vector<MatchRes
       << " bots end at level 1\n";
   out << "- kills: the player swallowed " << playerKills << " bots, bots swallowed the player "
       << playerDeaths << " times and other bots " << botOnBot << " times\n";
+  out << "- close calls (a tornado of another level within " << kCloseCall
+      << " units; got away: " << kGotAway << " units apart again): the smaller player got away "
+      << calls.playerAway << " times and was swallowed " << calls.playerSwallowed
+      << " times; a smaller bot got away from the player " << calls.botAway
+      << " times and was swallowed " << calls.botSwallowed << " times\n";
   out << "- returns swallowed again within " << kQuickReturn << " s: " << quick << " of " << returns
       << "\n\n";
   const bool placeVaries = placeCount.size() > 1;
   out << "Goals: a good player reaches level 8 near the end — " << Yes(level8 > 0)
       << "; median bot level 4 or more — " << Yes(medianBot >= 4.0)
       << "; the player's place varies — " << Yes(placeVaries) << "; kills both ways — "
-      << Yes(playerKills > 0 && playerDeaths > 0) << ".\n\n";
+      << Yes(playerKills > 0 && playerDeaths > 0)
+      << "; a smaller bot gets away from the bigger player in play — " << Yes(calls.botAway > 0)
+      << "; a smaller player gets away from a bigger bot in play — " << Yes(calls.playerAway > 0)
+      << " (the straight runs below show where it can).\n\n";
   return out.str();
 }
 
