@@ -128,7 +128,7 @@ TEST_P(Location, ASmallerPlayerOutrunsTheSlowestBiggerBotButNotTheFastest) {
     ChaseBot bot;
     bool escapes;
   };
-  for (const Case& c : {Case{1, ChaseBot::Slowest, true}, Case{3, ChaseBot::Slowest, true},
+  for (const Case& c : {Case{1, ChaseBot::Slowest, true}, Case{2, ChaseBot::Slowest, true},
                         Case{1, ChaseBot::Fastest, false}}) {
     GameScenes s(GetParam());
     const ChaseRun run = RunChase(s.engine, c.playerLevel, c.playerLevel + 1, c.bot);
