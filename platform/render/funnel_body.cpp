@@ -124,6 +124,7 @@ void FunnelBodies::BuildVertices(Body& body, const ViewCamera& camera) {
   const float baseShade = p[kVariety].z;
   const glm::vec4 color = effect.births.back().color;
   const double flow = std::fmod(effect.clock / kFlowTile, 256.0);
+  const auto clock = static_cast<float>(std::fmod(effect.clock, 3600.0));
   body.firstVertex = static_cast<uint32_t>(grid_.size());
   for (int ring = 0; ring < kRings; ++ring) {
     const float age = glm::mix(body.youngest, body.oldest,
@@ -134,7 +135,10 @@ void FunnelBodies::BuildVertices(Body& body, const ViewCamera& camera) {
     const float sprite = look.x / std::max(scale, 1e-6f) * glm::mix(1.0f, look.y, life);
     const float radius = FunnelWallAt(shape, height) + 0.8f * sprite;
     const float bend = height * height / std::max(shape.w, 1.0f);
-    const glm::vec2 centre = glm::vec2(p[kExtra].x, p[kExtra].y) * bend;
+    // The column snakes a little and its wall ripples, so no side of it is a straight cone.
+    const glm::vec2 snake{std::sin(0.6f * height - 2.3f * clock),
+                          std::cos(0.5f * height - 1.9f * clock)};
+    const glm::vec2 centre = glm::vec2(p[kExtra].x, p[kExtra].y) * bend + snake * (0.08f * radius);
     const float along = glm::clamp(height / std::max(shape.w, 1e-3f), 0.0f, 1.0f);
     const float shade = 1 - baseShade * (1 - along);
     // The particles' fade-in is short and many overlap at the base; a body that faded in over as
@@ -147,7 +151,8 @@ void FunnelBodies::BuildVertices(Body& body, const ViewCamera& camera) {
       const float around = static_cast<float>(s) / static_cast<float>(kSegments);
       const float angle = around * kTwoPi;
       const glm::vec3 out{std::cos(angle), 0.0f, std::sin(angle)};
-      const glm::vec3 local{centre.x + out.x * radius, height, centre.y + out.z * radius};
+      const float wall = radius * (1 + 0.08f * std::sin(3 * angle + 0.9f * height - 6 * clock));
+      const glm::vec3 local{centre.x + out.x * wall, height, centre.y + out.z * wall};
       const glm::vec3 world(toWorld * glm::vec4(local, 1.0f));
       const glm::vec3 normal = glm::normalize(linear * out);
       const float facing = glm::dot(normal, glm::normalize(camera.position - world));

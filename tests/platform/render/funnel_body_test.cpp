@@ -81,15 +81,16 @@ TEST(FunnelBodies, FollowTheWallAndBendWithTheLean) {
   FunnelBodies bodies;
   bodies.Add(f.effect);
   bodies.Build(CameraAt({0, 10, -30}, {0, 5, 0}));
-  // At the top (12) the ring's centre leans out by lean × 12² / 12, its radius the top's.
+  // At the top (12) the ring's centre leans out by lean × 12² / 12, its radius the top's (both
+  // give or take the wall's ripple and snaking, a tenth of the radius).
   float minX = 1e9f, maxX = -1e9f;
   for (const BodyVertex& v : bodies.Quads()) {
     if (std::abs(v.position[1] - 12) > 1e-3f) continue;
     minX = std::min(minX, v.position[0]);
     maxX = std::max(maxX, v.position[0]);
   }
-  EXPECT_NEAR((minX + maxX) / 2, 0.5f * 12, 0.05f);
-  EXPECT_NEAR((maxX - minX) / 2, 2.9f, 0.05f);
+  EXPECT_NEAR((minX + maxX) / 2, 0.5f * 12, 0.35f);
+  EXPECT_NEAR((maxX - minX) / 2, 2.9f, 0.3f);
 }
 
 TEST(FunnelBodies, NothingToDrawWithoutLiveParticlesOrOpacity) {
@@ -119,12 +120,17 @@ TEST(FunnelBodies, DrawFarWallsBeforeNearOnesAndNestTheCoreBetween) {
   bodies.Build(CameraAt({0, 6, -30}, {0, 6, 0}));
   const auto& q = bodies.Quads();
   ASSERT_EQ(q.size() % 4, 0u);
-  // Each quad as (outer or core, near or far side), and the runs they come in.
+  // Each quad as (outer or core, near or far side), and the runs they come in; quads by the
+  // silhouette, which may go either way, are left out.
   std::vector<std::pair<bool, bool>> runs;
   for (size_t i = 0; i < q.size(); i += 4) {
-    const glm::vec3 a(q[i].position[0], q[i].position[1], q[i].position[2]);
+    glm::vec3 a(0);
+    for (size_t k = i; k < i + 4; ++k)
+      a += glm::vec3(q[k].position[0], q[k].position[1], q[k].position[2]) / 4.0f;
     const float between = (FunnelRadiusAt(Funnel(), a.y) + FunnelRadiusAt(core, a.y)) / 2;
-    const std::pair<bool, bool> kind{glm::length(glm::vec2(a.x, a.z)) > between, a.z < 0};
+    const float r = glm::length(glm::vec2(a.x, a.z));
+    if (std::abs(a.z) < 0.5f * r) continue;
+    const std::pair<bool, bool> kind{r > between, a.z < 0};
     if (runs.empty() || runs.back() != kind) runs.push_back(kind);
   }
   const std::vector<std::pair<bool, bool>> expected{
