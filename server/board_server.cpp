@@ -40,6 +40,9 @@ constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::chrono::milliseconds kFirstBackoff{10};
 constexpr std::chrono::milliseconds kLongestBackoff{1000};
 constexpr rlim_t kSpareDescriptors = 24;  // the store, the log, the listener and some slack
+// Newcomers let in at the cap before the connection let go for them has closed its socket; past
+// this many, a newcomer is answered 503 instead. The descriptor budget keeps room for them.
+constexpr int kMaxPendingCloses = 8;
 // Each network thread's context (its poll set, wake-up and timer descriptors) and the store
 // connection it reads through.
 constexpr rlim_t kDescriptorsPerThread = 5;
@@ -107,6 +110,7 @@ struct BoardServer::Impl {
   void BeginShutdown();
   void CloseAll(bool waitingOnly);
   void SessionGone();
+  // Sessions not yet destroyed; their sockets may be closed already.
   int Connections() {
     std::lock_guard lock(sessionsMutex);
     return static_cast<int>(sessions.size());
@@ -119,6 +123,12 @@ struct BoardServer::Impl {
   std::optional<BoardApi> api;
   std::optional<HouseAds> houseAds;
   int maxConnections = 0;
+  // Sockets of connections not yet closed, counted from the accept to the close itself (not to
+  // the session's end, which may come later on its own thread), and how many of them have been
+  // let go at the cap but not closed yet. The cap holds on the first: at most
+  // maxConnections + kMaxPendingCloses sockets are ever open.
+  std::atomic<int> openSockets{0};
+  std::atomic<int> pendingCloses{0};
   std::atomic<bool> stopping{false};
   std::atomic<bool> tearingDown{false};
   uint16_t port = 0;
@@ -152,7 +162,9 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(BoardServer::Impl& server, tcp::socket socket, std::string peer)
       : server_(server), stream_(std::move(socket)), peer_(std::move(peer)) {}
+  // The socket is counted open by the accept that made it.
   ~Session() {
+    SocketClosed();
     {
       std::lock_guard lock(server_.sessionsMutex);
       server_.sessions.erase(this);
@@ -173,6 +185,16 @@ class Session : public std::enable_shared_from_this<Session> {
     asio::post(stream_.get_executor(), [self = shared_from_this()] { self->Close(); });
   }
 
+  // Lets this connection go to make room for a newcomer; false when it is already going, so
+  // that one close never makes room twice.
+  bool LetGo() {
+    if (lettingGo_.exchange(true)) return false;
+    ++server_.pendingCloses;
+    CloseSoon();
+    return true;
+  }
+  bool lettingGo() const { return lettingGo_.load(); }
+
   // Where this connection is, for choosing one to let go at the cap.
   Phase phase() const { return phase_.load(); }
   SteadyClock::time_point waitingSince() const {
@@ -184,6 +206,13 @@ class Session : public std::enable_shared_from_this<Session> {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.close();
+    SocketClosed();
+  }
+
+  void SocketClosed() {
+    if (socketClosed_.exchange(true)) return;
+    --server_.openSockets;
+    if (lettingGo_) --server_.pendingCloses;
   }
 
   void SetPhase(Phase p) {
@@ -403,6 +432,8 @@ class Session : public std::enable_shared_from_this<Session> {
   SteadyClock::time_point started_;
   std::atomic<Phase> phase_{Phase::Waiting};
   std::atomic<SteadyClock::rep> waitingSince_{0};
+  std::atomic<bool> lettingGo_{false};
+  std::atomic<bool> socketClosed_{false};
   bool allowedOrigin_ = false;  // this request came from the origin allowed to call the API
   bool drainBeforeClose_ = false;
   std::array<char, 4096> drain_{};
@@ -431,7 +462,8 @@ void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
   socket.set_option(tcp::no_delay(true), ignored);
   auto remote = socket.remote_endpoint(ignored);
   std::string peer = ignored ? std::string("-") : remote.address().to_string();
-  if (Connections() >= maxConnections && !MakeRoom()) {
+  bool full = openSockets.load() >= maxConnections;
+  if (full && (pendingCloses.load() >= kMaxPendingCloses || !MakeRoom())) {
     metrics.CountRejectedConnection();
     socket.non_blocking(true, ignored);
     socket.write_some(asio::buffer(BusyReply()), ignored);
@@ -440,23 +472,23 @@ void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
     log.Write("access method=- target=\"-\" route=\"-\" status=503 ms=0.000 peer=" + peer +
               " reason=connection-cap");
   } else {
+    ++openSockets;
     std::make_shared<Session>(*this, std::move(socket), std::move(peer))->Start();
   }
   Accept();
 }
 
 // Lets go of the connection that has waited longest for a request (idle, or sending one far
-// too slowly), so that clients trickling bytes can't hold every slot. False when every
-// connection is busy with a request.
+// too slowly), so that clients trickling bytes can't hold every slot. One already let go is
+// not picked again: its close is still on its way. False when every connection is busy with a
+// request or already going.
 bool BoardServer::Impl::MakeRoom() {
   std::shared_ptr<Session> oldest;
   for (auto& s : LiveSessions()) {
-    if (s->phase() != Phase::Waiting) continue;
+    if (s->phase() != Phase::Waiting || s->lettingGo()) continue;
     if (!oldest || s->waitingSince() < oldest->waitingSince()) oldest = s;
   }
-  if (!oldest) return false;
-  oldest->CloseSoon();
-  return true;
+  return oldest && oldest->LetGo();
 }
 
 // Taken under the lock and released outside it: dropping the last reference ends a session,
@@ -531,7 +563,8 @@ namespace {
 int EffectiveConnectionCap(int wanted, int threads, BoardLog& log) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
-  rlim_t spare = kSpareDescriptors + kDescriptorsPerThread * static_cast<rlim_t>(threads + 1);
+  rlim_t spare = kSpareDescriptors + kMaxPendingCloses +
+                 kDescriptorsPerThread * static_cast<rlim_t>(threads + 1);
   rlim_t room = limit.rlim_cur > spare ? limit.rlim_cur - spare : 1;
   if (static_cast<rlim_t>(wanted) <= room) return wanted;
   log.Write("warning: descriptor limit " + std::to_string(limit.rlim_cur) + " allows only " +
@@ -558,7 +591,7 @@ bool BoardServer::Start(std::string& error) {
                 [&s](std::string_view line) { s.log.Write(std::string(line)); });
   s.api->SetGauges([&s] {
     BoardMetrics::Gauges g;
-    g.connections = s.Connections();
+    g.connections = s.openSockets.load();
     g.logDropped = s.log.Dropped();
     return g;
   });
