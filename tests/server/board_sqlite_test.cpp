@@ -58,7 +58,8 @@ TEST(SqliteBoard, WhenEveryConnectionIsBusyANewcomerGetsAWholeJson503) {
   // Until the write is inside the store its connection may still be waiting for its request,
   // and a newcomer would rightly take its place: only come once it is busy.
   for (int attempt = 0; attempt < 150; ++attempt) {
-    if (board.MetricsText().find("\nsquall_board_store_pool_in_use 1\n") != std::string::npos) break;
+    if (board.MetricsText().find("\nsquall_board_store_pool_in_use 1\n") != std::string::npos)
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   testing::HttpResult turnedAway = Call(board.Port(), "GET", kScores);
