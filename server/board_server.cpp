@@ -40,8 +40,8 @@ constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::chrono::milliseconds kFirstBackoff{10};
 constexpr std::chrono::milliseconds kLongestBackoff{1000};
 constexpr rlim_t kSpareDescriptors = 24;  // the store, the log, the listener and some slack
-// Newcomers let in at the cap before the connection let go for them has closed its socket; past
-// this many, a newcomer is answered 503 instead. The descriptor budget keeps room for them.
+// Newcomers let in at the cap before the connection let go for them has closed its socket; with
+// this many, accepting waits for one of those closes. The descriptor budget keeps room for them.
 constexpr int kMaxPendingCloses = 8;
 // Each network thread's context (its poll set, wake-up and timer descriptors) and the store
 // connection it reads through.
@@ -110,6 +110,7 @@ struct BoardServer::Impl {
   void BeginShutdown();
   void CloseAll(bool waitingOnly);
   void SessionGone();
+  void PendingCloseDone();
   // Sessions not yet destroyed; their sockets may be closed already.
   int Connections() {
     std::lock_guard lock(sessionsMutex);
@@ -129,6 +130,7 @@ struct BoardServer::Impl {
   // maxConnections + kMaxPendingCloses sockets are ever open.
   std::atomic<int> openSockets{0};
   std::atomic<int> pendingCloses{0};
+  bool acceptParked = false;  // on the control strand: waiting for a pending close
   std::atomic<bool> stopping{false};
   std::atomic<bool> tearingDown{false};
   uint16_t port = 0;
@@ -149,6 +151,8 @@ struct BoardServer::Impl {
   tcp::acceptor acceptor{control};
   asio::steady_timer acceptPause{control};
   asio::steady_timer graceTimer{control};
+  // While accepting is parked no accept is pending, and the listener must not run out of work.
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> parkedWork;
   std::optional<asio::thread_pool> writers;
 
   asio::io_context& NextWorker() { return *workers[nextWorker++ % workers.size()]; }
@@ -186,14 +190,19 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // Lets this connection go to make room for a newcomer; false when it is already going, so
-  // that one close never makes room twice.
+  // that one close never makes room twice. A socket that closed by itself meanwhile has made the
+  // room already. One atomic state for both facts, so exactly one side counts the close.
   bool LetGo() {
-    if (lettingGo_.exchange(true)) return false;
-    ++server_.pendingCloses;
-    CloseSoon();
+    int was = state_.fetch_or(kLettingGo);
+    if (was & kLettingGo) return false;
+    if (!(was & kSocketClosed)) {
+      ++server_.pendingCloses;
+      CloseSoon();
+    }
     return true;
   }
-  bool lettingGo() const { return lettingGo_.load(); }
+  // Neither let go nor closed: its socket counts and could make room.
+  bool CanMakeRoom() const { return state_.load() == 0; }
 
   // Where this connection is, for choosing one to let go at the cap.
   Phase phase() const { return phase_.load(); }
@@ -210,9 +219,13 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void SocketClosed() {
-    if (socketClosed_.exchange(true)) return;
+    int was = state_.fetch_or(kSocketClosed);
+    if (was & kSocketClosed) return;
     --server_.openSockets;
-    if (lettingGo_) --server_.pendingCloses;
+    if (was & kLettingGo) {
+      --server_.pendingCloses;
+      server_.PendingCloseDone();
+    }
   }
 
   void SetPhase(Phase p) {
@@ -432,8 +445,9 @@ class Session : public std::enable_shared_from_this<Session> {
   SteadyClock::time_point started_;
   std::atomic<Phase> phase_{Phase::Waiting};
   std::atomic<SteadyClock::rep> waitingSince_{0};
-  std::atomic<bool> lettingGo_{false};
-  std::atomic<bool> socketClosed_{false};
+  static constexpr int kLettingGo = 1;
+  static constexpr int kSocketClosed = 2;
+  std::atomic<int> state_{0};
   bool allowedOrigin_ = false;  // this request came from the origin allowed to call the API
   bool drainBeforeClose_ = false;
   std::array<char, 4096> drain_{};
@@ -444,6 +458,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
 void BoardServer::Impl::Accept() {
   if (stopping) return;
+  // Newcomers wait in the listen queue, not turned away, while the connections let go for the
+  // last ones are still closing.
+  if (pendingCloses.load() >= kMaxPendingCloses) {
+    acceptParked = true;
+    parkedWork.emplace(ioc.get_executor());
+    return;
+  }
   acceptor.async_accept(NextWorker(), [this](beast::error_code ec, tcp::socket socket) {
     OnAccept(ec, std::move(socket));
   });
@@ -462,8 +483,7 @@ void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
   socket.set_option(tcp::no_delay(true), ignored);
   auto remote = socket.remote_endpoint(ignored);
   std::string peer = ignored ? std::string("-") : remote.address().to_string();
-  bool full = openSockets.load() >= maxConnections;
-  if (full && (pendingCloses.load() >= kMaxPendingCloses || !MakeRoom())) {
+  if (openSockets.load() >= maxConnections && !MakeRoom()) {
     metrics.CountRejectedConnection();
     socket.non_blocking(true, ignored);
     socket.write_some(asio::buffer(BusyReply()), ignored);
@@ -485,7 +505,7 @@ void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
 bool BoardServer::Impl::MakeRoom() {
   std::shared_ptr<Session> oldest;
   for (auto& s : LiveSessions()) {
-    if (s->phase() != Phase::Waiting || s->lettingGo()) continue;
+    if (s->phase() != Phase::Waiting || !s->CanMakeRoom()) continue;
     if (!oldest || s->waitingSince() < oldest->waitingSince()) oldest = s;
   }
   return oldest && oldest->LetGo();
@@ -542,11 +562,23 @@ void BoardServer::Impl::BeginShutdown() {
   beast::error_code ignored;
   acceptor.close(ignored);
   acceptPause.cancel();
+  acceptParked = false;
+  parkedWork.reset();
   CloseAll(true);
   if (Connections() == 0) return;
   graceTimer.expires_after(config.shutdownGrace);
   graceTimer.async_wait([this](beast::error_code ec) {
     if (!ec) CloseAll(false);
+  });
+}
+
+void BoardServer::Impl::PendingCloseDone() {
+  if (tearingDown) return;
+  asio::post(control, [this] {
+    if (!acceptParked) return;
+    acceptParked = false;
+    parkedWork.reset();
+    Accept();
   });
 }
 
