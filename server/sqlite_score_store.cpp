@@ -15,8 +15,11 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
+// A log longer than this many pages (4 KiB each, 128 MiB) is brought back to its start; below the
+// journal size limit, so starting over never has to cut the file down first.
+constexpr int kRestartLogPages = 32768;
+constexpr int kRestartPatienceMs = 100;
 constexpr int kGroupsPerLeader = 8;
-constexpr const char* kReaderSetup = "PRAGMA mmap_size=268435456";
 
 // Version 1 was a single `scores` table keyed by name; version 2 keys entries by player.
 constexpr const char* kSchema =
@@ -207,10 +210,11 @@ class SqliteScoreStore : public ScoreStore {
     if (!writer_) return false;
     // WAL keeps readers and the writer apart and survives a crash mid-write. Its checkpoints,
     // which wait for the disk, run on a thread of their own instead of inside some commit.
+    // No memory map: the file grows with every new entry, and each growth remapped it in every
+    // connection (page faults and cross-core TLB flushes cost more than the reads saved).
     if (!Exec(writer_->get(),
               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
-              "PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;"
-              "PRAGMA mmap_size=268435456;",
+              "PRAGMA journal_size_limit=268435456; PRAGMA cache_size=-65536;",
               error) ||
         !Migrate(error)) {
       error = path_ + ": " + error;
@@ -219,6 +223,9 @@ class SqliteScoreStore : public ScoreStore {
     // A connection checkpoints only once it has opened the database and seen its log.
     ConnectionPtr checkpoints = Connect(error);
     if (!checkpoints || !Exec(checkpoints->get(), "PRAGMA journal_mode=WAL", error)) return false;
+    // Writes wait while it starts the log over; a reader of another process that keeps a
+    // snapshot open makes it give up and try again later rather than hold them long.
+    sqlite3_busy_timeout(checkpoints->get(), kRestartPatienceMs);
     checkpointer_ = std::thread([this, c = std::move(checkpoints)] { Checkpoints(*c); });
     return true;
   }
@@ -384,12 +391,7 @@ class SqliteScoreStore : public ScoreStore {
           store.idleReaders_.pop_back();
         }
       }
-      if (!db_) {
-        db_ = store.Connect(error);
-        // Pages read through a mapping instead of a read call each.
-        std::string ignored;
-        if (db_) Exec(db_->get(), kReaderSetup, ignored);
-      }
+      if (!db_) db_ = store.Connect(error);
       if (db_) ++store.readersInUse_;
     }
     ~Lease() {
@@ -410,12 +412,22 @@ class SqliteScoreStore : public ScoreStore {
   };
 
   // Copies the log into the database now and then, without waiting for any lock: readers and
-  // the writer go on meanwhile.
+  // the writer go on meanwhile. But under steady writes a passive checkpoint never reaches the
+  // log's end (more comes while it copies), and a log starts over only from a checkpoint that
+  // did: it grew by 100 MB a second, every read searched it, and when writes paused at last the
+  // first commit after cut the file down for a stall of half a second. So once the log is
+  // long, writes wait while the last few pages are copied and the readers move off the log (the
+  // database's sync, 10 to 30 ms, is most of that), and the next commit starts it over.
   void Checkpoints(Connection& c) {
     std::unique_lock lock(checkpointMutex_);
     while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
       lock.unlock();
-      sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      int logPages = 0;
+      sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
+      if (logPages > kRestartLogPages) {
+        std::lock_guard writes(writeMutex_);
+        sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      }
       lock.lock();
     }
   }
