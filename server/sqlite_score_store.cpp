@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/group_commit.h"
+
 namespace squall {
 namespace {
 
@@ -19,7 +21,6 @@ constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
 // journal size limit, so starting over never has to cut the file down first.
 constexpr int kRestartLogPages = 32768;
 constexpr int kRestartPatienceMs = 100;
-constexpr int kGroupsPerLeader = 8;
 
 // Version 1 was a single `scores` table keyed by name; version 2 keys entries by player.
 constexpr const char* kSchema =
@@ -258,30 +259,9 @@ class SqliteScoreStore : public ScoreStore {
     return !q.Failed();
   }
 
-  // Group commit: submissions that arrive while a transaction is being written wait and then go
-  // together in the next one, so a busy board pays for one commit per group, not per score.
   // Each caller returns only once its own transaction is committed.
   bool Submit(const ScoreSubmission& s, SubmitOutcome& outcome, std::string& error) override {
-    Waiting me{&s};
-    std::unique_lock lock(groupMutex_);
-    queue_.push_back(&me);
-    groupDone_.wait(lock, [&] { return me.finished || !committing_; });
-    if (me.finished) return Finish(me, outcome, error);
-    committing_ = true;
-    // The leader goes on with the groups that gathered meanwhile (a few, so its own caller is
-    // not kept long): the next group starts at once instead of after a waiter has woken up.
-    for (int round = 0; round < kGroupsPerLeader && !queue_.empty(); ++round) {
-      std::vector<Waiting*> group;
-      group.swap(queue_);
-      lock.unlock();
-      CommitGroup(group);
-      groupDone_.notify_all();
-      lock.lock();
-    }
-    committing_ = false;
-    lock.unlock();
-    groupDone_.notify_all();
-    return Finish(me, outcome, error);
+    return groups_.Submit(s, outcome, error);
   }
 
   bool ArrivalMark(int64_t& mark, std::string& error) override {
@@ -344,27 +324,13 @@ class SqliteScoreStore : public ScoreStore {
   int WriteConcurrency() const override { return 16; }
 
  private:
-  struct Waiting {
-    const ScoreSubmission* submission;
-    bool finished = false;
-    bool ok = false;
-    SubmitOutcome outcome;
-    std::string error;
-  };
-
-  static bool Finish(const Waiting& w, SubmitOutcome& outcome, std::string& error) {
-    outcome = w.outcome;
-    if (!w.ok) error = w.error;
-    return w.ok;
-  }
-
-  void CommitGroup(const std::vector<Waiting*>& group) {
+  void CommitGroup(const std::vector<GroupCommit::Waiting*>& group) {
     std::lock_guard lock(writeMutex_);
     Connection& db = *writer_;
     writesInFlight_ += static_cast<int>(group.size());
     std::string error;
     bool ok = Exec(db.get(), "BEGIN IMMEDIATE", error);
-    for (Waiting* w : group) {
+    for (GroupCommit::Waiting* w : group) {
       ok = ok && SubmitInTransaction(db, *w->submission, w->outcome, error);
     }
     ok = ok && Exec(db.get(), "COMMIT", error);
@@ -373,11 +339,9 @@ class SqliteScoreStore : public ScoreStore {
       Exec(db.get(), "ROLLBACK", ignored);
     }
     writesInFlight_ -= static_cast<int>(group.size());
-    std::lock_guard done(groupMutex_);
-    for (Waiting* w : group) {
+    for (GroupCommit::Waiting* w : group) {
       w->ok = ok;
       w->error = error;
-      w->finished = true;
     }
   }
   // A reading connection for the length of one call, returned to the pool afterwards.
@@ -560,10 +524,7 @@ class SqliteScoreStore : public ScoreStore {
   }
 
   std::string path_;
-  std::mutex groupMutex_;
-  std::condition_variable groupDone_;
-  std::vector<Waiting*> queue_;
-  bool committing_ = false;
+  GroupCommit groups_{[this](const auto& group) { CommitGroup(group); }};
   std::mutex writeMutex_;
   ConnectionPtr writer_;
   std::mutex readMutex_;
