@@ -253,9 +253,9 @@ TEST_F(AppRun, TheRendererFoundLastTimeChoosesTheFirstWindow) {
       fs::create_directories(file.parent_path());
       std::ofstream(file) << note;
     }
-    const RunResult r = Run("--scene-file " + Fixture("small.json") +
-                            " --frames 1 --width 160 --height 100 --report " +
-                            (dir_ / "r.json").string());
+    const RunResult r =
+        Run("--scene-file " + Fixture("small.json") +
+            " --frames 1 --width 160 --height 100 --report " + (dir_ / "r.json").string());
     if (r.exitCode == 4) GTEST_SKIP() << "no GL ES 3 here: " << r.output;
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const nlohmann::json renderer = ReadJson("r.json")["renderer"];
