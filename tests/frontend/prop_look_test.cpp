@@ -19,6 +19,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 
@@ -28,9 +29,10 @@ namespace {
 // Clear of the edges by this much (the camera and the player move a little within a frame).
 constexpr float kMargin = 0.5f;
 
+// Captured props are freed during the walk: held by reference, they read as gone.
 struct Prop {
-  const EnemyDestroyer* destroyer;
-  const ModelRenderer* model;
+  Ref<EnemyDestroyer> destroyer;
+  Ref<ModelRenderer> model;
   glm::vec4 base;
 };
 
@@ -50,8 +52,8 @@ TEST(PropLookInTheArena, EveryPropOnTheSightLineFadesAndEveryNearOneTheTornadoCa
   GameScenes s("Arena");
   std::vector<Prop> props;
   for (const auto& o : Scene::Running()->objects()) {
-    const auto* d = o->GetComponent<EnemyDestroyer>();
-    const auto* m = o->GetComponent<ModelRenderer>();
+    auto* d = o->GetComponent<EnemyDestroyer>();
+    auto* m = o->GetComponent<ModelRenderer>();
     if (d != nullptr && m != nullptr) props.push_back({d, m, m->color});
   }
   ASSERT_GT(props.size(), 100u);
@@ -70,20 +72,25 @@ TEST(PropLookInTheArena, EveryPropOnTheSightLineFadesAndEveryNearOneTheTornadoCa
     const float reach = look->glintRadius * scale;
     const float pulse = 0.5f + 0.5f * std::sin(Time::time() * 5.0f);
     for (const Prop& p : props) {
-      if (!p.destroyer->gameObject()->activeInHierarchy() || p.destroyer->isAround) continue;
-      const glm::vec3 at = p.destroyer->transform()->position();
+      const EnemyDestroyer* d = p.destroyer.get();
+      const ModelRenderer* model = p.model.get();
+      if (d == nullptr || model == nullptr || !d->gameObject()->activeInHierarchy() ||
+          d->isAround) {
+        continue;
+      }
+      const glm::vec3 at = d->transform()->position();
       const float distance = glm::length(glm::vec2(at.x - body.x, at.z - body.z));
       glm::vec3 lo, hi;
-      BoxOf(*p.destroyer->transform(), *p.model, lo, hi);
+      BoxOf(*d->transform(), *model, lo, hi);
       const glm::vec3 inset(kMargin);
       if (distance < 60.0f - kMargin && hi.y - lo.y > 3.0f + 2.0f * kMargin &&
           PropLook::SegmentHitsBox(eye, body, lo + inset, hi - inset)) {
-        EXPECT_LT(p.model->color.a, p.base.a) << p.destroyer->gameObject()->name() << " hides";
+        EXPECT_LT(model->color.a, p.base.a) << d->gameObject()->name() << " hides";
         ++faded;
       }
-      if (distance < reach - kMargin && p.destroyer->lvl <= static_cast<float>(player.lvl) &&
-          pulse > 0.2f && p.base.r > 0.05f) {
-        EXPECT_GT(p.model->color.r, p.base.r) << p.destroyer->gameObject()->name() << " glints";
+      if (distance < reach - kMargin && d->lvl <= static_cast<float>(player.lvl) && pulse > 0.2f &&
+          p.base.r > 0.05f) {
+        EXPECT_GT(model->color.r, p.base.r) << d->gameObject()->name() << " glints";
         ++glinted;
       }
     }
