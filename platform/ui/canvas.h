@@ -38,6 +38,17 @@ class Canvas final : public Component {
   void OnDisable() override;
 
   static void DeclareFields(Fields<Canvas>& f);
+
+ private:
+  struct ScaleInputs {
+    int width = 0, height = 0;
+    glm::vec2 reference{0.0f};
+    float match = 0.0f;
+    bool operator==(const ScaleInputs&) const = default;
+  };
+  mutable ScaleInputs scaleInputs_;
+  mutable float scale_ = 1.0f;
+  mutable bool scaleKnown_ = false;
 };
 
 }  // namespace squall
