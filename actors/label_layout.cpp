@@ -87,7 +87,10 @@ float LabelLayout::FunnelGrown(const Transform& tornado) const {
   // A funnel (re)started a moment ago has not climbed yet: its oldest particle says how far up
   // it has come.
   double oldest = funnel->Clock();
-  for (const ParticleBirth& birth : funnel->Births()) oldest = std::min(oldest, birth.bornAt);
+  for (const ParticleBirth& birth : funnel->Births()) {
+    oldest = std::min(oldest, birth.bornAt);
+    if (funnel->Clock() - oldest >= funnelRiseSeconds) return 1.0f;  // grown: no need to look on
+  }
   const float age = static_cast<float>(funnel->Clock() - oldest);
   return std::clamp(age / funnelRiseSeconds, 0.0f, 1.0f);
 }
