@@ -87,7 +87,10 @@ float LabelLayout::FunnelGrown(const Transform& tornado) const {
   // A funnel (re)started a moment ago has not climbed yet: its oldest particle says how far up
   // it has come.
   double oldest = funnel->Clock();
-  for (const ParticleBirth& birth : funnel->Births()) oldest = std::min(oldest, birth.bornAt);
+  for (const ParticleBirth& birth : funnel->Births()) {
+    oldest = std::min(oldest, birth.bornAt);
+    if (funnel->Clock() - oldest >= funnelRiseSeconds) return 1.0f;  // grown: no need to look on
+  }
   const float age = static_cast<float>(funnel->Clock() - oldest);
   return std::clamp(age / funnelRiseSeconds, 0.0f, 1.0f);
 }
@@ -102,22 +105,30 @@ float LabelLayout::FunnelTop(const Camera& camera, const PlayerNameDraw& follow)
   return s.z > 0.0f ? s.y : -1e9f;
 }
 
-void LabelLayout::KeepBelowShown(Box& box) const {
-  const glm::vec2 half = box.size * 0.5f;
+void LabelLayout::GatherShown() {
+  shown_.clear();
+  shown_.reserve(keepClearOf.size());  // once: a piece shown later needs no new room
   for (const Ref<RectTransform>& ref : keepClearOf) {
     const RectTransform* rect = ref.get();
     if (rect == nullptr || !rect->gameObject()->activeInHierarchy()) continue;
     const Graphic* graphic = rect->GetComponent<Graphic>();
     if (graphic != nullptr && !graphic->enabled()) continue;
     const auto corners = rect->GetScreenCorners();
-    glm::vec2 low = corners[0], high = corners[0];
+    Shown box{corners[0], corners[0]};
     for (const glm::vec2& c : corners) {
-      low = glm::min(low, c);
-      high = glm::max(high, c);
+      box.low = glm::min(box.low, c);
+      box.high = glm::max(box.high, c);
     }
-    const bool covers = box.centre.x + half.x > low.x && box.centre.x - half.x < high.x &&
-                        box.centre.y + half.y > low.y && box.centre.y - half.y < high.y;
-    if (covers) box.centre.y = low.y - half.y - 0.5f;
+    shown_.push_back(box);
+  }
+}
+
+void LabelLayout::KeepBelowShown(Box& box) const {
+  const glm::vec2 half = box.size * 0.5f;
+  for (const Shown& s : shown_) {
+    const bool covers = box.centre.x + half.x > s.low.x && box.centre.x - half.x < s.high.x &&
+                        box.centre.y + half.y > s.low.y && box.centre.y - half.y < s.high.y;
+    if (covers) box.centre.y = s.low.y - half.y - 0.5f;
   }
 }
 
@@ -152,6 +163,7 @@ void LabelLayout::Update() {
   boxes_.clear();
   anchors_.clear();
   labels_.clear();
+  GatherShown();
   for (const Ref<TextMesh>& ref : TextMesh::Active()) {
     TextMesh* label = ref.get();
     const PlayerNameDraw* follow = label ? label->GetComponent<PlayerNameDraw>() : nullptr;

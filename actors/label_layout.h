@@ -52,7 +52,8 @@ class LabelLayout : public Component {
   // `screen`-sized screen wholly inside it less the margins. Order-stable: a tie keeps the box
   // listed first above.
   static void Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top);
-  // Moves `box` down below every shown piece of keepClearOf it would cover.
+  // Moves `box` down below every shown piece of keepClearOf it would cover (as GatherShown
+  // last found them).
   void KeepBelowShown(Box& box) const;
 
  private:
@@ -61,6 +62,13 @@ class LabelLayout : public Component {
   // The screen height of the top of the funnel of the label's tornado (very low when unknown).
   float FunnelTop(const Camera& camera, const PlayerNameDraw& follow) const;
 
+  // The screen boxes (low, high) of the pieces of keepClearOf shown this frame, in list order:
+  // found once a frame, since every label checks against all of them.
+  void GatherShown();
+  struct Shown {
+    glm::vec2 low{0.0f}, high{0.0f};
+  };
+  std::vector<Shown> shown_;
   std::vector<Box> boxes_;
   std::vector<glm::vec2> anchors_;
   std::vector<TextMesh*> labels_;

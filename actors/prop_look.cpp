@@ -101,11 +101,14 @@ void PropLook::Update() {
 }
 
 void PropLook::Mark(glm::vec3 eye, glm::vec3 player, float reach, int playerLvl) {
-  // Only props near the player can glint or hide it: ask the collision world for those (every
-  // free prop is found by its trigger box) instead of walking every prop of the location. The
-  // sphere reaches past the flat distances checked below, whatever the player's height.
-  const float near = std::max(reach, kHiderReach) + kQueryMargin;
-  Physics::OverlapSphere(player, std::hypot(near, player.y + kQueryMargin), near_);
+  // Only props near the player can glint, and only props on the sight line can hide it: ask the
+  // collision world for those (every free prop is found by its trigger box) instead of walking
+  // every prop of the location. One sphere about the middle of the sight line holds both: the
+  // line itself, and everything within glint reach of the player's end, whatever its height.
+  const glm::vec3 middle = (eye + player) * 0.5f;
+  const float halfSight = 0.5f * glm::length(player - eye);
+  const float glintReach = std::hypot(reach + kQueryMargin, player.y + kQueryMargin);
+  Physics::OverlapSphere(middle, halfSight + std::max(glintReach, kQueryMargin), near_);
   for (Collider* hit : near_) {
     if (!hit->isTrigger) continue;
     GameObject* prop = hit->gameObject();

@@ -196,8 +196,8 @@ int GameApp::Start(const Options& options) {
     // A picture asked for, or a driver chosen by name, is a run that means to be invisible.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool invisibleOk = !options.screenshot.empty() || (driver != nullptr && *driver != '\0');
-    if (std::string problem =
-            window->Open(options.width, options.height, invisibleOk, options.quality);
+    if (std::string problem = window->Open(options.width, options.height, invisibleOk,
+                                           options.quality, (CacheDir() / "renderer").string());
         !problem.empty()) {
       std::fprintf(stderr,
                    "squall: can't open a window: %s\n"
@@ -223,6 +223,10 @@ int GameApp::Start(const Options& options) {
   return 0;
 }
 
+fs::path GameApp::CacheDir() const {
+  return (options_.dataDir.empty() ? DefaultDataDir() : fs::path(options_.dataDir)) / "cache";
+}
+
 bool GameApp::OpenPreferences() {
   const fs::path dir = options_.dataDir.empty() ? DefaultDataDir() : fs::path(options_.dataDir);
   std::vector<std::string> errors;
@@ -231,7 +235,7 @@ bool GameApp::OpenPreferences() {
   store->SetErrorHandler([](const std::string& line) { Log::Error(line); });
   Preferences::Install(std::move(store));
   // Built navigation meshes are kept beside the saved progress, keyed by what made them.
-  NavCache::SetFolder((dir / "cache" / "nav").string());
+  NavCache::SetFolder((CacheDir() / "nav").string());
   return errors.empty();
 }
 

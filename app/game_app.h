@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,8 @@ class GameApp : public ScriptHost {
 
  private:
   bool OpenPreferences();
+  // Things kept between runs that can always be made again: beside the saved progress.
+  std::filesystem::path CacheDir() const;
   bool LoadFirstScene(std::string& error);
   bool LimitReached() const;
   void TakeScreenshot();

@@ -1,6 +1,8 @@
 #include "app/window_backend.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "platform/device/log.h"
@@ -32,31 +34,59 @@ bool IsInvisible(std::string_view driver) {
   return false;
 }
 
+// What the last run's renderer was, kept in a one-line file.
+constexpr std::string_view kSoftwareNote = "software";
+constexpr std::string_view kGpuNote = "gpu";
+
+std::string ReadNote(const std::string& path) {
+  std::string line;
+  if (path.empty()) return line;
+  std::ifstream in(path);
+  std::getline(in, line);
+  return line;
+}
+
+// A note that can't be written only costs the next start a second window.
+void WriteNote(const std::string& path, std::string_view note) {
+  if (path.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  std::ofstream(path) << note << '\n';
+}
+
 }  // namespace
 
-std::string WindowBackend::Open(int width, int height, bool invisibleOk, RenderQuality quality) {
+std::string WindowBackend::Open(int width, int height, bool invisibleOk, RenderQuality quality,
+                                const std::string& rendererNote) {
   WindowSettings settings;
   settings.width = width;
   settings.height = height;
-  if (quality == RenderQuality::Low) settings.msaaSamples = 0;
+  const int multisampled = settings.msaaSamples;
+  // Only a context tells what renders, and a software one would pay for multisampling on every
+  // pixel: the kind found on the last run decides the first window, and a wrong guess makes the
+  // window again before anything is made on it.
+  const bool softwareBefore = ReadNote(rendererNote) == kSoftwareNote;
+  auto wanted = [&](bool software) {
+    const bool low = quality == RenderQuality::Low || (quality == RenderQuality::Auto && software);
+    return low ? 0 : multisampled;
+  };
+  settings.msaaSamples = wanted(softwareBefore);
   if (std::string error = window_.Open(settings); !error.empty()) return error;
   if (!invisibleOk && IsInvisible(window_.VideoDriver())) {
     return "no display (SDL fell back to its '" + std::string(window_.VideoDriver()) +
            "' driver, which shows nothing)";
+  }
+  const bool software = Renderer::ContextIsSoftware();
+  if (software != softwareBefore) WriteNote(rendererNote, software ? kSoftwareNote : kGpuNote);
+  if (wanted(software) != settings.msaaSamples) {
+    settings.msaaSamples = wanted(software);
+    if (std::string error = window_.Reopen(settings); !error.empty()) return error;
   }
   RendererSettings renderSettings;
   // Two languages at many sizes on screens from phones to 4K: room for every glyph.
   renderSettings.glyphAtlasSize = 2048;
   renderSettings.quality = quality;
   if (std::string error = renderer_.Open(renderSettings); !error.empty()) return error;
-  if (renderer_.Quality() == RenderQuality::Low && settings.msaaSamples > 0) {
-    // Only a context tells what renders: a software one gets its window again without
-    // multisampling, which it would pay for on every pixel.
-    renderer_.Close();  // while its context is still current
-    settings.msaaSamples = 0;
-    if (std::string error = window_.Open(settings); !error.empty()) return error;
-    if (std::string error = renderer_.Open(renderSettings); !error.empty()) return error;
-  }
   if (!window_.AudioProblem().empty()) Log::Warning(std::string(window_.AudioProblem()));
   const glm::ivec2 size = window_.DrawableSize();
   Screen::SetSize(size.x, size.y);
@@ -178,7 +208,8 @@ nlohmann::ordered_json WindowBackend::StatsJson() const {
           {"submitMs", s.submitMs},
           {"frameMs", lastFrameMs_},
           {"videoDriver", std::string(window_.VideoDriver())},
-          {"quality", RenderQualityName(renderer_.Quality())}};
+          {"quality", RenderQualityName(renderer_.Quality())},
+          {"multisampling", window_.MultisampleSamples()}};
 }
 
 }  // namespace squall

@@ -19,9 +19,12 @@ class WindowBackend : public FrameBackend {
  public:
   // Opens the window; returns a message when it can't (no display, no GL ES 3). Unless
   // `invisibleOk`, a window nobody can see (SDL fell back to its offscreen or dummy driver
-  // because there is no display) counts as no window.
+  // because there is no display) counts as no window. `rendererNote`, when given, is a file
+  // that remembers whether the renderer was a software one, so the next start opens the right
+  // window at once.
   std::string Open(int width, int height, bool invisibleOk,
-                   RenderQuality quality = RenderQuality::Auto);
+                   RenderQuality quality = RenderQuality::Auto,
+                   const std::string& rendererNote = "");
 
   bool PumpEvents() override;
   bool Paused() const override { return paused_; }

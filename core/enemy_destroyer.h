@@ -11,7 +11,7 @@ class Stats;
 
 // An absorbable prop: free until a tornado's scan captures it, then it spirals in, rises and
 // shrinks inside the tornado, pays its score and leaves the match.
-class EnemyDestroyer : public Component {
+class EnemyDestroyer final : public Component {
  public:
   static void DeclareFields(Fields<EnemyDestroyer>& f);
 

@@ -20,6 +20,7 @@ struct Device {
   float lastSample = 0.0f;
   bool soundOn = true;
   bool musicOn = true;
+  bool subsystemUp = false;  // also after a failed open, see Open
 };
 
 Device& State() {
@@ -62,10 +63,11 @@ bool Audio::Open() {
   if (d.id != 0) return true;
   // The synthesis runs here, on the main thread, before the audio thread can ask for a sample.
   for (int i = 0; i < static_cast<int>(SoundId::Count); ++i) SoundSamples(static_cast<SoundId>(i));
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!d.subsystemUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Info(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
     return false;
   }
+  d.subsystemUp = true;
   SDL_AudioSpec want{};
   want.freq = kAudioRate;
   want.format = AUDIO_F32SYS;
@@ -77,7 +79,8 @@ bool Audio::Open() {
   d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (d.id == 0) {
     Log::Info(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Quitting the subsystem here would wait for SDL's device watcher to wake, up to a tenth of
+    // a second before the first frame; it stays up, idle, until the process ends.
     return false;
   }
   d.mixer.SetSoundOn(d.soundOn);
@@ -86,6 +89,7 @@ bool Audio::Open() {
   return true;
 }
 
+// After a failed open the subsystem is left to the process's end, for the reason in Open.
 void Audio::Close() {
   Device& d = State();
   if (d.id == 0) return;
@@ -93,6 +97,7 @@ void Audio::Close() {
   d.id = 0;
   d.mixer = AudioMixer{};
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.subsystemUp = false;
 }
 
 bool Audio::IsOpen() {

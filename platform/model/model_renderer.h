@@ -14,7 +14,7 @@ namespace squall {
 
 // Shows a low-poly model file (models/*.json) at its object. The model's mesh gives colliders
 // their default size and triangles; the renderer draws it, instanced by model.
-class ModelRenderer : public Component {
+class ModelRenderer final : public Component {
  public:
   static void DeclareFields(Fields<ModelRenderer>& f);
 

@@ -358,11 +358,25 @@ void NavCrowd::Update(float dt) {
   for (Agent& agent : agents_) {
     if (agent.used && agent.crowdIndex >= 0) Steer(agent, dt);
   }
+  ChooseAvoidance();
   crowd_->update(dt, nullptr);
   for (Agent& agent : agents_) {
     if (!agent.used || agent.crowdIndex < 0) continue;
     agent.position = Vec(crowd_->getAgent(agent.crowdIndex)->npos);
     Turn(agent, dt);
+  }
+}
+
+// Most of the time an agent has nobody and no wall within its query range, and sampling
+// velocities around nothing only returns the velocity it wanted: that sampling, the crowd's
+// dearest step, runs only for agents that had a neighbour or a wall segment near them in the
+// last update (a neighbour enters the range a dozen radii away, so one frame late is soon enough).
+void NavCrowd::ChooseAvoidance() {
+  for (const Agent& agent : agents_) {
+    if (!agent.used || agent.crowdIndex < 0) continue;
+    dtCrowdAgent& ag = *crowd_->getEditableAgent(agent.crowdIndex);
+    const bool near = ag.nneis > 0 || ag.boundary.getSegmentCount() > 0;
+    ag.params.updateFlags = near ? kSteering : kSteering & ~DT_CROWD_OBSTACLE_AVOIDANCE;
   }
 }
 

@@ -109,6 +109,7 @@ class NavCrowd {
   void ApplySpeed(Agent& agent, float speed);
   void Steer(Agent& agent, float dt);
   void TrackProgress(Agent& agent, glm::vec3 position, float dt);
+  void ChooseAvoidance();
   bool ShouldStop(const Agent& agent, const dtCrowdAgent& ag, float remaining) const;
   float BrakingSpeed(const Agent& agent, const dtCrowdAgent& ag, float remaining) const;
   void Turn(Agent& agent, float dt) const;

@@ -8,7 +8,7 @@ namespace squall {
 
 // A box in the object's local space. A box collider added while the game runs (not read from a
 // scene file) takes the bounds of the object's model, as a freshly added box does in any engine.
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
  public:
   static void DeclareFields(Fields<BoxCollider>& f);
 

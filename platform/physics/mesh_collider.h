@@ -5,7 +5,7 @@
 namespace squall {
 
 // The triangles of the object's model (its ModelRenderer) as a static collision mesh.
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
  public:
   static void DeclareFields(Fields<MeshCollider>& f);
 

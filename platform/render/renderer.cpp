@@ -377,6 +377,10 @@ bool Renderer::IsSoftware() const {
   return impl_->software;
 }
 
+bool Renderer::ContextIsSoftware() {
+  return SoftwareRenderer();
+}
+
 RenderQuality Renderer::Quality() const {
   return impl_->quality;
 }

@@ -60,6 +60,8 @@ class Renderer {
   void Close();
   // The GL renderer is a software one (llvmpipe, softpipe, SwiftShader).
   bool IsSoftware() const;
+  // The same for the current context, before any renderer is opened on it.
+  static bool ContextIsSoftware();
   // The quality in use: never Auto once open.
   RenderQuality Quality() const;
   // Changes it from the next frame on (Auto is ignored); multisampling stays as the window has it.

@@ -20,20 +20,27 @@ struct Window::Impl {
   bool ownsVideo = false;
   bool ownsAudio = false;
   int swapInterval = 0;
+  int samples = 0;
   std::string audioProblem;
   std::string driver;
   SdlEventTranslator translator;
 
   ~Impl() { Close(); }
   void Close();
+  void DestroyContext();
   std::string CreateContext(const WindowSettings& s);
+  std::string MakeCurrent(const WindowSettings& s);
 };
 
-void Window::Impl::Close() {
+void Window::Impl::DestroyContext() {
   if (context) SDL_GL_DeleteContext(context);
   if (window) SDL_DestroyWindow(window);
   context = nullptr;
   window = nullptr;
+}
+
+void Window::Impl::Close() {
+  DestroyContext();
   if (ownsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ownsAudio = ownsVideo = false;
@@ -51,7 +58,10 @@ std::string Window::Impl::CreateContext(const WindowSettings& s) {
     window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               s.width, s.height, flags);
     if (window) context = SDL_GL_CreateContext(window);
-    if (context) return {};
+    if (context) {
+      this->samples = samples;
+      return {};
+    }
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     if (samples == 0) break;
@@ -89,22 +99,37 @@ std::string Window::Open(const WindowSettings& settings) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  if (auto error = impl.CreateContext(settings); !error.empty()) {
+  if (auto error = impl.MakeCurrent(settings); !error.empty()) {
     impl.Close();
     return error;
   }
-  SDL_GL_MakeCurrent(impl.window, impl.context);
-  impl.swapInterval = 0;
-  if (settings.vsync) {
+  SDL_StopTextInput();  // SDL starts with text input on; the game asks for it when it needs it
+  return {};
+}
+
+std::string Window::Impl::MakeCurrent(const WindowSettings& s) {
+  if (auto error = CreateContext(s); !error.empty()) return error;
+  SDL_GL_MakeCurrent(window, context);
+  swapInterval = 0;
+  if (s.vsync) {
     if (SDL_GL_SetSwapInterval(-1) == 0) {
-      impl.swapInterval = -1;
+      swapInterval = -1;
     } else if (SDL_GL_SetSwapInterval(1) == 0) {
-      impl.swapInterval = 1;
+      swapInterval = 1;
     }
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  SDL_StopTextInput();  // SDL starts with text input on; the game asks for it when it needs it
+  return {};
+}
+
+std::string Window::Reopen(const WindowSettings& settings) {
+  if (!impl_->ownsVideo) return Open(settings);
+  impl_->DestroyContext();
+  if (auto error = impl_->MakeCurrent(settings); !error.empty()) {
+    impl_->Close();
+    return error;
+  }
   return {};
 }
 
@@ -114,6 +139,10 @@ void Window::Close() {
 
 bool Window::IsOpen() const {
   return impl_->window != nullptr;
+}
+
+int Window::MultisampleSamples() const {
+  return impl_->window != nullptr ? impl_->samples : 0;
 }
 
 bool Window::PollEvent(WindowEvent& out) {

@@ -37,8 +37,13 @@ class Window {
   // Opens the window and makes its context current. Returns a message saying what is missing
   // (no display, no GL ES 3.0) or an empty string on success; never aborts.
   std::string Open(const WindowSettings& settings = {});
+  // Makes the window and its context again with new settings (multisampling, say), keeping the
+  // display connection and the loaded driver; the old context and all it held are gone.
+  std::string Reopen(const WindowSettings& settings);
   void Close();
   bool IsOpen() const;
+  // Samples per pixel of the window's framebuffer as made (0: no multisampling).
+  int MultisampleSamples() const;
 
   // The next pending event, translated; false when there is none.
   bool PollEvent(WindowEvent& out);

@@ -152,8 +152,12 @@ void Engine::MergeNewComponents() {
 void Engine::RunStarts() {
   // A first-frame step may add components (a singleton created on first use); they get their
   // own first-frame step in this same phase, before any every-frame step.
+  // Components still waiting (inactive ones) can only become ready through new components or
+  // an activation change; a steady frame skips the walk.
+  if (newComponents_.empty() && startsCheckedAt_ == activationChanges_) return;
   for (int round = 0; round < 8; ++round) {
     MergeNewComponents();
+    startsCheckedAt_ = activationChanges_;
     bool ranAny = false;
     for (size_t i = 0; i < startQueue_.size(); ++i) {
       Component* c = startQueue_[i];
@@ -555,6 +559,7 @@ void Engine::ActivateScene() {
     o->activeInHierarchy_ =
         o->activeSelf_ && (parent == nullptr || parent->gameObject()->activeInHierarchy_);
   }
+  ActivationChanged();
   for (GameObject* o : fresh) {
     if (!o->activeInHierarchy_ || o->destroyPending_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {

@@ -97,6 +97,9 @@ class Engine {
 
   // --- used by GameObject and Component ---
   void OnComponentAttached(Component* component);
+  // Some component was enabled or disabled, or some object (de)activated: a component waiting
+  // for its first-frame step may be ready now. Until then the start queue is not walked again.
+  static void ActivationChanged() { ++activationChanges_; }
   void MarkForDestroy(GameObject* object);
   void MarkForDestroy(Component* component);
   RoutineId StartRoutine(Component* owner, Routine routine);
@@ -157,6 +160,8 @@ class Engine {
 
   std::vector<Component*> newComponents_;
   std::vector<Component*> startQueue_;
+  inline static uint64_t activationChanges_ = 0;
+  uint64_t startsCheckedAt_ = ~uint64_t{0};  // activationChanges_ when the queue was last walked
   std::vector<Component*> updateList_;
   std::vector<Component*> endOfFrameList_;
   std::vector<GameObject*> destroyQueue_;

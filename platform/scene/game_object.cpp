@@ -106,6 +106,7 @@ void GameObject::PropagateActive(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  Engine::ActivationChanged();
   const bool live = scene_ != nullptr && scene_->live();
   if (live) {
     for (size_t i = 0; i < components_.size(); ++i) {

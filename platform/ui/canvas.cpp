@@ -45,10 +45,17 @@ void SortEntries(std::vector<CanvasEntry>& entries) {
 
 float Canvas::scaleFactor() const {
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
-  const float logWidth = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
-  const float logHeight = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+  // Every element's layout asks, many times a frame, and the answer changes only with its inputs.
+  const ScaleInputs inputs{Screen::width(), Screen::height(), referenceResolution,
+                           matchWidthOrHeight};
+  if (scaleKnown_ && inputs == scaleInputs_) return scale_;
+  const float logWidth = std::log2(static_cast<float>(inputs.width) / referenceResolution.x);
+  const float logHeight = std::log2(static_cast<float>(inputs.height) / referenceResolution.y);
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  return std::exp2(logWidth + (logHeight - logWidth) * match);
+  scale_ = std::exp2(logWidth + (logHeight - logWidth) * match);
+  scaleInputs_ = inputs;
+  scaleKnown_ = true;
+  return scale_;
 }
 
 UiLayout Canvas::RootLayout() const {

@@ -20,7 +20,7 @@ class Fields;
 // follows the screen size against referenceResolution, blending the width and height ratios in
 // log space by matchWidthOrHeight (0 = width decides, 1 = height decides). The canvas object's
 // own RectTransform, if it has one, is ignored: a canvas always covers the screen.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   glm::vec2 referenceResolution{1920.0f, 1080.0f};
   float matchWidthOrHeight = 0.5f;
@@ -38,6 +38,17 @@ class Canvas : public Component {
   void OnDisable() override;
 
   static void DeclareFields(Fields<Canvas>& f);
+
+ private:
+  struct ScaleInputs {
+    int width = 0, height = 0;
+    glm::vec2 reference{0.0f};
+    float match = 0.0f;
+    bool operator==(const ScaleInputs&) const = default;
+  };
+  mutable ScaleInputs scaleInputs_;
+  mutable float scale_ = 1.0f;
+  mutable bool scaleKnown_ = false;
 };
 
 }  // namespace squall

@@ -24,7 +24,7 @@ class Canvas;
 // anchoredPosition is the pivot's offset from the anchor point that the pivot picks between the
 // anchors. Rotation about z and scale come from the object's Transform (local rotation and
 // scale) and carry down to children; the Transform's position is not used.
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   glm::vec2 anchorMin{0.5f, 0.5f};
   glm::vec2 anchorMax{0.5f, 0.5f};

@@ -299,6 +299,33 @@ TEST_F(AppRun, OffscreenWindowWritesTheScreenshotAndRendererStats) {
   EXPECT_GE(report["renderer"]["drawCalls"].get<int>(), 0);
 }
 
+TEST_F(AppRun, TheRendererFoundLastTimeChoosesTheFirstWindow) {
+  // Offscreen rendering is software: whatever the note from the last run says (nothing, right,
+  // wrong, garbage), the run ends on a window without multisampling and a note that is right.
+  const char* const notes[] = {nullptr, "software\n", "gpu\n", "\x01?"};
+  for (const char* note : notes) {
+    const fs::path file = dir_ / "data" / "cache" / "renderer";
+    fs::remove(file);
+    if (note != nullptr) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << note;
+    }
+    const RunResult r =
+        Run("--scene-file " + Fixture("small.json") +
+            " --frames 1 --width 160 --height 100 --report " + (dir_ / "r.json").string());
+    if (r.exitCode == 4) GTEST_SKIP() << "no GL ES 3 here: " << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const nlohmann::json renderer = ReadJson("r.json")["renderer"];
+    const std::string was = note != nullptr ? note : "(none)";
+    EXPECT_EQ(renderer["quality"], "low") << was;
+    EXPECT_EQ(renderer["multisampling"], 0) << was;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "software") << was;
+  }
+}
+
 TEST_F(AppRun, NoDisplayIsAClearMessage) {
   // With no display the game says so and how to run without one — also when SDL, left to
   // choose, falls back to a driver that shows nothing, which would run an invisible match.

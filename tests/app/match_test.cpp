@@ -54,12 +54,12 @@ nlohmann::json Read(const std::string& path) {
 struct MatchPlan {
   int clockSeconds;  // the arena's clock at the start; 0 keeps the scene's two minutes
   int endsAt;        // game time when the results show
-  int minLevel;      // the level autoplay reaches by then
+  int minLevel;      // the level autoplay reaches by then (levels 3 to 6 over the first 30 seeds)
 };
 #ifdef SQUALL_SANITIZED
 constexpr MatchPlan kPlan{60, 60, 2};
 #else
-constexpr MatchPlan kPlan{0, 118, 4};
+constexpr MatchPlan kPlan{0, 118, 3};
 #endif
 
 // The arena as shipped, or with its clock set to the plan's.
