@@ -13,6 +13,14 @@ ARGS ?=
 SECONDS ?= 60
 WORKERS ?= 4
 
+# The normal build (the game, the service and the tests). Its debug information is line tables
+# only: backtraces, sanitizer reports and profilers still name the function, file and line, and
+# a file compiles about a quarter faster (DEBUG_INFO=-g for a debugger's view of variables).
+DEBUG_INFO ?= -g1
+NORMAL_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG"
+
 # Every bench_* executable the bench folders declare (bench/balance builds a tool, not a bench).
 BENCH_TARGETS := $(shell grep -ho '^add_executable.bench_[a-z0-9_]*' bench/*/CMakeLists.txt | cut -c16-)
 
@@ -26,7 +34,7 @@ deps:
 	@bash scripts/install-deps play
 
 configure: deps
-	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
 
 # The game and the service only; `make test` builds the rest.
 build: configure
@@ -56,7 +64,7 @@ web-serve: web
 # The browser build is made once here; its page test runs in the first pass only.
 test: format-check
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
 	@bash scripts/build run $(BUILD) $(JOBS)
 	@bash scripts/web build $(WEB_BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -64,7 +72,7 @@ test: format-check
 
 test-fast: build
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
 	@bash scripts/build run $(BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
