@@ -21,6 +21,10 @@ NORMAL_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG"
 
+# The sanitizer build: clang, for its speed and precompiled headers.
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON -DCMAKE_C_COMPILER=clang-14 \
+  -DCMAKE_CXX_COMPILER=clang++-14
+
 # Every bench_* executable the bench folders declare (bench/balance builds a tool, not a bench).
 BENCH_TARGETS := $(shell grep -ho '^add_executable.bench_[a-z0-9_]*' bench/*/CMakeLists.txt | cut -c16-)
 
@@ -61,12 +65,16 @@ web:
 web-serve: web
 	@bash scripts/web serve $(WEB_BUILD) $(WEB_PORT)
 
-# The browser build is made once here; its page test runs in the first pass only.
+# The browser build is made once here; its page test runs in the first pass only. It builds
+# beside the sanitizer build: each one's last, single-threaded steps (the page's link, the last
+# test binaries) leave cores the other uses. Tests never run beside a build.
 test: format-check
 	@bash scripts/install-deps test
 	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
+	@bash scripts/build configure $(ASAN_BUILD) $(ASAN_CONFIG)
 	@bash scripts/build run $(BUILD) $(JOBS)
-	@bash scripts/web build $(WEB_BUILD) $(JOBS)
+	@bash scripts/together web 'bash scripts/web build $(WEB_BUILD) $(JOBS)' \
+	  sanitizers 'bash scripts/build run $(ASAN_BUILD) $(JOBS)'
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) test-asan
 
@@ -80,8 +88,7 @@ test-fast: build
 # keep memory on purpose are named in tests/leak_suppressions.txt.
 test-asan:
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	@bash scripts/build configure $(ASAN_BUILD) $(ASAN_CONFIG)
 	@bash scripts/build run $(ASAN_BUILD) $(JOBS)
 	@cd $(ASAN_BUILD) && \
 	  ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
