@@ -66,15 +66,14 @@ web-serve: web
 	@bash scripts/web serve $(WEB_BUILD) $(WEB_PORT)
 
 # The browser build is made once here; its page test runs in the first pass only. It builds
-# beside the sanitizer build: each one's last, single-threaded steps (the page's link, the last
-# test binaries) leave cores the other uses. Tests never run beside a build.
+# beside the two desktop builds (normal, then sanitizers), so its long single-threaded link
+# leaves no core idle. Tests never run beside a build.
 test: format-check
 	@bash scripts/install-deps test
 	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
 	@bash scripts/build configure $(ASAN_BUILD) $(ASAN_CONFIG)
-	@bash scripts/build run $(BUILD) $(JOBS)
 	@bash scripts/together web 'bash scripts/web build $(WEB_BUILD) $(JOBS)' \
-	  sanitizers 'bash scripts/build run $(ASAN_BUILD) $(JOBS)'
+	  desktop 'bash scripts/build run $(BUILD) $(JOBS) && bash scripts/build run $(ASAN_BUILD) $(JOBS)'
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) test-asan
 
