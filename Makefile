@@ -65,15 +65,13 @@ web:
 web-serve: web
 	@bash scripts/web serve $(WEB_BUILD) $(WEB_PORT)
 
-# The browser build is made once here; its page test runs in the first pass only. It builds
-# beside the two desktop builds (normal, then sanitizers), so its long single-threaded link
-# leaves no core idle. Tests never run beside a build.
+# The browser build is made once here; its page test runs in the first pass only. (Running it
+# beside a desktop build saved nothing measurable: each build keeps the cores busy by itself.)
 test: format-check
 	@bash scripts/install-deps test
 	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
-	@bash scripts/build configure $(ASAN_BUILD) $(ASAN_CONFIG)
-	@bash scripts/together web 'bash scripts/web build $(WEB_BUILD) $(JOBS)' \
-	  desktop 'bash scripts/build run $(BUILD) $(JOBS) && bash scripts/build run $(ASAN_BUILD) $(JOBS)'
+	@bash scripts/build run $(BUILD) $(JOBS)
+	@bash scripts/web build $(WEB_BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) test-asan
 

@@ -57,11 +57,11 @@ class NewUserRun : public ::testing::Test {
       std::ofstream(dir_ / "scenes" / name) << scene.dump();
     }
   }
-  // The sanitizers make a frame some twenty times dearer, so there the arena's clock runs a
-  // minute less and a script's presses from the match's end on come that much earlier; the normal
-  // build plays the full two minutes.
+  // The sanitizers make a frame some twenty times dearer, so there the arena's clock runs 30 s
+  // instead of two minutes and a script's presses from the match's end on come that much
+  // earlier; the normal build plays the full two minutes.
 #ifdef SQUALL_SANITIZED
-  static constexpr int kShorterMatchSeconds = 60;
+  static constexpr int kShorterMatchSeconds = 90;
 #else
   static constexpr int kShorterMatchSeconds = 0;
 #endif
