@@ -42,6 +42,9 @@ void Indicator::OnEnable() {
 
 void Indicator::OnDisable() {
   std::erase_if(Registry(), [this](const Ref<Indicator>& i) { return i == this; });
+  // A tornado taken off the field leaves no arrow or level behind at the edge.
+  if (Image* arrow = OffScreenSprite.get()) arrow->SetEnabled(false);
+  if (Text* level = OffScreenLevel.get()) level->SetEnabled(false);
 }
 
 void Indicator::DeclareFields(Fields<Indicator>& f) {

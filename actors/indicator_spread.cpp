@@ -1,6 +1,7 @@
 #include "actors/indicator_spread.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <glm/geometric.hpp>
@@ -8,6 +9,7 @@
 #include "actors/indicator.h"
 #include "actors/small_sort.h"
 #include "platform/device/screen.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -22,46 +24,96 @@ constexpr float kReferenceSide = 720.0f;
 constexpr float kSide = 10.0f;
 constexpr float kBottom = 160.0f;
 
-// Distance along the outline, counter-clockwise from the lower-left corner.
-float Along(glm::vec2 p, const IndicatorSpread::Frame& f) {
-  const float w = f.right - f.left, h = f.top - f.bottom;
-  const float dl = std::abs(p.x - f.left), dr = std::abs(p.x - f.right);
-  const float db = std::abs(p.y - f.bottom), dt = std::abs(p.y - f.top);
-  const float nearest = std::min({dl, dr, db, dt});
-  if (nearest == db) return std::clamp(p.x - f.left, 0.0f, w);
-  if (nearest == dr) return w + std::clamp(p.y - f.bottom, 0.0f, h);
-  if (nearest == dt) return w + h + std::clamp(f.right - p.x, 0.0f, w);
-  return 2.0f * w + h + std::clamp(f.top - p.y, 0.0f, h);
+using Outline = IndicatorSpread::Outline;
+
+void BuildOutline(const IndicatorSpread::Frame& f, float inset, float cut, Outline& out) {
+  const float l = f.left + inset, r = std::max(l, f.right - inset);
+  const float b = f.bottom + inset, t = std::max(b, f.top - inset);
+  const float c = std::min({cut, (r - l) * 0.5f, (t - b) * 0.5f});
+  out.assign({{l + c, b},
+              {r - c, b},
+              {r, b + c},
+              {r, t - c},
+              {r - c, t},
+              {l + c, t},
+              {l, t - c},
+              {l, b + c}});
 }
 
-glm::vec2 PointAt(float t, const IndicatorSpread::Frame& f) {
-  const float w = f.right - f.left, h = f.top - f.bottom;
-  const float total = 2.0f * (w + h);
+glm::vec2 SegmentEnd(const Outline& o, size_t i) {
+  return o[(i + 1) % o.size()];
+}
+
+float Length(const Outline& o) {
+  float total = 0.0f;
+  for (size_t i = 0; i < o.size(); ++i) total += glm::length(SegmentEnd(o, i) - o[i]);
+  return total;
+}
+
+// Distance along the outline to the point of it nearest `p`.
+float Along(glm::vec2 p, const Outline& o) {
+  float best = 1e30f, bestAlong = 0.0f, start = 0.0f;
+  for (size_t i = 0; i < o.size(); ++i) {
+    const glm::vec2 d = SegmentEnd(o, i) - o[i];
+    const float len = glm::length(d);
+    const float u = len > 0.0f ? std::clamp(glm::dot(p - o[i], d) / (len * len), 0.0f, 1.0f) : 0.0f;
+    const float dist = glm::length(o[i] + d * u - p);
+    if (dist < best) {
+      best = dist;
+      bestAlong = start + u * len;
+    }
+    start += len;
+  }
+  return bestAlong;
+}
+
+// The point `t` along the outline (any t: it wraps) and the outward normal there.
+glm::vec2 PointAt(float t, const Outline& o, float total, glm::vec2& normal) {
   t = std::fmod(std::fmod(t, total) + total, total);
-  if (t < w) return {f.left + t, f.bottom};
-  if (t < w + h) return {f.right, f.bottom + (t - w)};
-  if (t < 2.0f * w + h) return {f.right - (t - w - h), f.top};
-  return {f.left, f.top - (t - 2.0f * w - h)};
+  for (size_t i = 0; i < o.size(); ++i) {
+    const glm::vec2 d = SegmentEnd(o, i) - o[i];
+    const float len = glm::length(d);
+    if (len <= 0.0f) continue;
+    // Counter-clockwise, so the right-hand side of the way is outside.
+    normal = glm::vec2(d.y, -d.x) / len;
+    if (t <= len || i + 1 == o.size()) return o[i] + d * std::min(t / len, 1.0f);
+    t -= len;
+  }
+  normal = {0.0f, -1.0f};
+  return o.front();
 }
 
-}  // namespace
-
-void IndicatorSpread::DeclareFields(Fields<IndicatorSpread>& f) {
-  f.Setting("gap", &IndicatorSpread::gap)
-      .Setting("labelInset", &IndicatorSpread::labelInset)
-      .Setting("topReserve", &IndicatorSpread::topReserve);
+// Where a ray from `from` out along `normal` meets the frame.
+glm::vec2 OutTo(glm::vec2 from, glm::vec2 normal, const IndicatorSpread::Frame& f) {
+  float s = 1e30f;
+  if (normal.x < -1e-4f) s = std::min(s, (from.x - f.left) / -normal.x);
+  if (normal.x > 1e-4f) s = std::min(s, (f.right - from.x) / normal.x);
+  if (normal.y < -1e-4f) s = std::min(s, (from.y - f.bottom) / -normal.y);
+  if (normal.y > 1e-4f) s = std::min(s, (f.top - from.y) / normal.y);
+  return s < 1e29f ? from + normal * std::max(s, 0.0f) : from;
 }
 
-void IndicatorSpread::SpreadAlong(std::vector<glm::vec2>& points, const Frame& frame, float gap,
-                                  std::vector<float>& t, std::vector<size_t>& order) {
-  const size_t n = points.size();
-  if (n < 2) return;
-  t.resize(n);
-  for (size_t i = 0; i < n; ++i) t[i] = Along(points[i], frame);
+// Spreads the values `t` (positions along a closed way of length `total`) so that neighbours
+// are `gap` apart; each crowded run is laid out evenly around the middle of where it stood.
+// The way is cut open at its widest empty stretch, so a run round the way's start is seen too.
+void SpreadRuns(std::vector<float>& t, std::vector<size_t>& order, float total, float gap) {
+  const size_t n = t.size();
   order.resize(n);
   std::iota(order.begin(), order.end(), size_t{0});
   SmallStableSort(order.begin(), order.end(), [&](size_t a, size_t b) { return t[a] < t[b]; });
-  // Each run of crowded arrows is laid out evenly around the middle of where it stood.
+  size_t widest = 0;
+  float widestGap = -1.0f;
+  for (size_t k = 0; k < n; ++k) {
+    const float next = k + 1 < n ? t[order[k + 1]] : t[order[0]] + total;
+    if (next - t[order[k]] > widestGap) {
+      widestGap = next - t[order[k]];
+      widest = k;
+    }
+  }
+  std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>((widest + 1) % n),
+              order.end());
+  const float cut = t[order[0]];
+  for (float& v : t) v = v < cut ? v + total : v;
   size_t first = 0;
   while (first < n) {
     size_t last = first;
@@ -69,13 +121,51 @@ void IndicatorSpread::SpreadAlong(std::vector<glm::vec2>& points, const Frame& f
     if (last > first) {
       const float middle = (t[order[first]] + t[order[last]]) * 0.5f;
       const float start = middle - gap * static_cast<float>(last - first) * 0.5f;
-      for (size_t k = first; k <= last; ++k) {
+      for (size_t k = first; k <= last; ++k)
         t[order[k]] = start + gap * static_cast<float>(k - first);
-      }
     }
     first = last + 1;
   }
-  for (size_t i = 0; i < n; ++i) points[i] = PointAt(t[i], frame);
+}
+
+}  // namespace
+
+void IndicatorSpread::DeclareFields(Fields<IndicatorSpread>& f) {
+  f.Setting("gap", &IndicatorSpread::gap)
+      .Setting("labelInset", &IndicatorSpread::labelInset)
+      .Setting("topReserve", &IndicatorSpread::topReserve)
+      .Setting("arrowHalf", &IndicatorSpread::arrowHalf)
+      .Setting("keepBelow", &IndicatorSpread::keepBelow);
+}
+
+void IndicatorSpread::Spread(std::vector<glm::vec2>& arrows, std::vector<glm::vec2>& labels,
+                             const Frame& frame, float inset, float gap, Scratch& scratch) {
+  const size_t n = arrows.size();
+  labels.resize(n);
+  if (n == 0) return;
+  // Corners cut as deep as the gap keep two labels either side of one apart on screen too.
+  BuildOutline(frame, inset, gap, scratch.outline);
+  const Outline& o = scratch.outline;
+  const float total = Length(o);
+  std::vector<float>& t = scratch.along;
+  t.resize(n);
+  for (size_t i = 0; i < n; ++i) t[i] = Along(arrows[i], o);
+  if (n > 1 && total > 0.0f) SpreadRuns(t, scratch.order, total, gap);
+  for (size_t i = 0; i < n; ++i) {
+    glm::vec2 normal{0.0f};
+    labels[i] = total > 0.0f ? PointAt(t[i], o, total, normal) : o.front();
+    arrows[i] = OutTo(labels[i], normal, frame);
+  }
+}
+
+float IndicatorSpread::FrameTop(float screenHeight, float k) const {
+  float top = screenHeight - topReserve * k;
+  for (const Ref<RectTransform>& ref : keepBelow) {
+    const RectTransform* rect = ref.get();
+    if (rect == nullptr || !rect->gameObject()->activeInHierarchy()) continue;
+    for (const glm::vec2& c : rect->GetScreenCorners()) top = std::min(top, c.y - arrowHalf * k);
+  }
+  return std::max(kBottom + 1.0f, top);
 }
 
 void IndicatorSpread::Update() {
@@ -93,23 +183,13 @@ void IndicatorSpread::Update() {
     shown_.push_back(indicator);
     points_.emplace_back(arrow->rectTransform()->position());
   }
-  const Frame frame{kSide, kBottom, w - kSide, std::max(kBottom + 1.0f, h - topReserve * k)};
-  SpreadAlong(points_, frame, gap * k, along_, order_);
+  const Frame frame{kSide, kBottom, w - kSide, FrameTop(h, k)};
+  Spread(points_, labels_, frame, labelInset * k, gap * k, scratch_);
   for (size_t i = 0; i < shown_.size(); ++i) {
-    const glm::vec2 p = points_[i];
-    shown_[i]->OffScreenSprite->rectTransform()->SetPosition({p.x, p.y, 0.0f});
-    Text* label = shown_[i]->OffScreenLevel.get();
-    if (label == nullptr) continue;
-    // Straight in from the edge the arrow sits on (diagonally in a corner).
-    const glm::vec2 inward{p.x <= frame.left + 1.0f    ? 1.0f
-                           : p.x >= frame.right - 1.0f ? -1.0f
-                                                       : 0.0f,
-                           p.y <= frame.bottom + 1.0f ? 1.0f
-                           : p.y >= frame.top - 1.0f  ? -1.0f
-                                                      : 0.0f};
-    const float length = glm::length(inward);
-    const glm::vec2 at = p + (length > 0.0f ? inward / length : inward) * labelInset * k;
-    label->rectTransform()->SetPosition({at.x, at.y, 0.0f});
+    shown_[i]->OffScreenSprite->rectTransform()->SetPosition({points_[i].x, points_[i].y, 0.0f});
+    if (Text* label = shown_[i]->OffScreenLevel.get()) {
+      label->rectTransform()->SetPosition({labels_[i].x, labels_[i].y, 0.0f});
+    }
   }
 }
 

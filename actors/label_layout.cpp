@@ -6,10 +6,12 @@
 #include "actors/player_name_draw.h"
 #include "actors/small_sort.h"
 #include "platform/device/screen.h"
+#include "platform/fx/particle_system.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_mesh.h"
 
@@ -75,28 +77,48 @@ void LabelLayout::DeclareFields(Fields<LabelLayout>& f) {
       .Setting("topMargin", &LabelLayout::topMargin)
       .Setting("playerScale", &LabelLayout::playerScale)
       .Setting("keepClearOf", &LabelLayout::keepClearOf)
-      .Setting("funnelHeight", &LabelLayout::funnelHeight);
+      .Setting("funnelHeight", &LabelLayout::funnelHeight)
+      .Setting("funnelRiseSeconds", &LabelLayout::funnelRiseSeconds);
+}
+
+float LabelLayout::FunnelGrown(const Transform& tornado) const {
+  const ParticleSystem* funnel = tornado.gameObject()->GetComponent<ParticleSystem>();
+  if (funnel == nullptr || funnelRiseSeconds <= 0.0f) return 1.0f;
+  // A funnel (re)started a moment ago has not climbed yet: its oldest particle says how far up
+  // it has come.
+  double oldest = funnel->Clock();
+  for (const ParticleBirth& birth : funnel->Births()) oldest = std::min(oldest, birth.bornAt);
+  const float age = static_cast<float>(funnel->Clock() - oldest);
+  return std::clamp(age / funnelRiseSeconds, 0.0f, 1.0f);
 }
 
 float LabelLayout::FunnelTop(const Camera& camera, const PlayerNameDraw& follow) const {
   if (!follow.target) return -1e9f;
   const Transform& tornado = *follow.target;
   const glm::vec3 top =
-      tornado.position() + glm::vec3(0.0f, funnelHeight * tornado.localScale().y, 0.0f);
+      tornado.position() +
+      glm::vec3(0.0f, funnelHeight * tornado.localScale().y * FunnelGrown(tornado), 0.0f);
   const glm::vec3 s = camera.WorldToScreenPoint(top);
   return s.z > 0.0f ? s.y : -1e9f;
 }
 
-float LabelLayout::TopMargin(float top, float screenHeight) const {
+void LabelLayout::KeepBelowShown(Box& box) const {
+  const glm::vec2 half = box.size * 0.5f;
   for (const Ref<RectTransform>& ref : keepClearOf) {
     const RectTransform* rect = ref.get();
     if (rect == nullptr || !rect->gameObject()->activeInHierarchy()) continue;
+    const Graphic* graphic = rect->GetComponent<Graphic>();
+    if (graphic != nullptr && !graphic->enabled()) continue;
     const auto corners = rect->GetScreenCorners();
-    float lowest = corners[0].y;
-    for (const glm::vec2& c : corners) lowest = std::min(lowest, c.y);
-    top = std::max(top, screenHeight - lowest);
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& c : corners) {
+      low = glm::min(low, c);
+      high = glm::max(high, c);
+    }
+    const bool covers = box.centre.x + half.x > low.x && box.centre.x - half.x < high.x &&
+                        box.centre.y + half.y > low.y && box.centre.y - half.y < high.y;
+    if (covers) box.centre.y = low.y - half.y - 0.5f;
   }
-  return top;
 }
 
 void LabelLayout::Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top) {
@@ -126,7 +148,7 @@ void LabelLayout::Update() {
   if (camera == nullptr) return;
   const glm::vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   const float k = std::min(screen.x, screen.y) / kReferenceSide;
-  const float top = TopMargin(topMargin * k, screen.y);
+  const float top = topMargin * k;
   boxes_.clear();
   anchors_.clear();
   labels_.clear();
@@ -147,9 +169,11 @@ void LabelLayout::Update() {
     // way stays under the HUD row.
     const float ceiling = screen.y - top - px * kLineHeight * 0.5f;
     const float y = std::max(s.y, std::min(FunnelTop(*camera, *follow) + px * 0.5f, ceiling));
-    boxes_.push_back({{s.x, y},
-                      {static_cast<float>(Utf8Length(label->text)) * px * kGlyphWidth + px * 0.4f,
-                       px * kLineHeight}});
+    Box box{{s.x, y},
+            {static_cast<float>(Utf8Length(label->text)) * px * kGlyphWidth + px * 0.4f,
+             px * kLineHeight}};
+    KeepBelowShown(box);
+    boxes_.push_back(box);
   }
   Spread(boxes_, screen, edgeMargin * k, top);
   for (size_t i = 0; i < labels_.size(); ++i) {

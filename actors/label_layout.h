@@ -14,6 +14,7 @@ class Camera;
 class PlayerNameDraw;
 class RectTransform;
 class TextMesh;
+class Transform;
 
 // Keeps the tornadoes' name labels readable: every label that follows a tornado keeps one
 // on-screen font size at any zoom, labels that would overlap are pushed apart (nine tornadoes
@@ -32,8 +33,12 @@ class LabelLayout : public Component {
   // How high a tornado's funnel stands at scale 1, in world units: a label is drawn no lower
   // than its tornado's funnel top, so a grown tornado never swallows its own name.
   float funnelHeight = 9.0f;
-  // Texts of the interface the labels keep below while they are shown (the death panel's
-  // caption): a label never covers them.
+  // How long a funnel takes to climb to its full height once it starts (its particles' life);
+  // until then a label stands over the part that has grown. 0: always the full height.
+  float funnelRiseSeconds = 0.0f;
+  // Pieces of the interface a label keeps clear of while they are shown (the death panel's
+  // caption, the pop-ups, the edge arrows and their levels): a label that would cover one is
+  // drawn under it instead.
   std::vector<Ref<RectTransform>> keepClearOf;
 
   void Update() override;
@@ -47,11 +52,12 @@ class LabelLayout : public Component {
   // `screen`-sized screen wholly inside it less the margins. Order-stable: a tie keeps the box
   // listed first above.
   static void Spread(std::vector<Box>& boxes, glm::vec2 screen, float side, float top);
-  // The pixels kept free at the top: `top`, or down to below the lowest shown text of
-  // keepClearOf.
-  float TopMargin(float top, float screenHeight) const;
+  // Moves `box` down below every shown piece of keepClearOf it would cover.
+  void KeepBelowShown(Box& box) const;
 
  private:
+  // How much of its funnel the tornado's effect has grown, 0 to 1.
+  float FunnelGrown(const Transform& tornado) const;
   // The screen height of the top of the funnel of the label's tornado (very low when unknown).
   float FunnelTop(const Camera& camera, const PlayerNameDraw& follow) const;
 

@@ -14,6 +14,7 @@
 #include "app/ad_setup.h"
 #include "app/autopilot.h"
 #include "app/frame_backend.h"
+#include "app/tornado_level.h"
 #include "app/window_backend.h"
 #include "core/sound_settings.h"
 #include "platform/adkit/ad_kit.h"
@@ -382,6 +383,12 @@ void GameApp::WaitForBoard(float maxSeconds) {
 #else
   (void)maxSeconds;
 #endif
+}
+
+bool GameApp::SetLevel(const std::string& tornado, int level, bool place, float x, float z,
+                       std::string& error) {
+  const glm::vec2 at{x, z};
+  return SetTornadoLevel(tornado, level, place ? &at : nullptr, error);
 }
 
 }  // namespace squall

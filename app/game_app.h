@@ -43,6 +43,8 @@ class GameApp : public ScriptHost {
   void Quit() override;
   void WaitForAds(float maxSeconds) override;
   void WaitForBoard(float maxSeconds) override;
+  bool SetLevel(const std::string& tornado, int level, bool place, float x, float z,
+                std::string& error) override;
 
  private:
   bool OpenPreferences();

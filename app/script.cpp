@@ -36,6 +36,7 @@ const std::map<std::string, CommandSpec>& Commands() {
       {"quit", {0, 0, "quit"}},
       {"wait-ads", {0, 0, "wait-ads"}},
       {"wait-board", {0, 0, "wait-board"}},
+      {"set-level", {2, 32, "set-level TORNADO LEVEL [X Z]"}},
   };
   return table;
 }
@@ -87,6 +88,27 @@ bool KnownAxis(const std::string& name) {
   return false;
 }
 
+// "set-level TORNADO LEVEL [X Z]": the name may have spaces ("Bot 3"), so the numbers are read
+// from the end: the last three words when they are all numbers, else the last one.
+std::string CheckSetLevel(Script::Line& line) {
+  const auto& a = line.args;
+  float x = 0.0f, z = 0.0f;
+  line.placed = a.size() >= 4 && ParseFloat(a[a.size() - 2], x) && ParseFloat(a.back(), z);
+  const size_t levelAt = a.size() - (line.placed ? 3 : 1);
+  int level = 0;
+  const std::string& word = a[levelAt];
+  const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), level);
+  if (problem != std::errc() || end != word.data() + word.size() || level < 1) {
+    return "set-level takes a tornado, a level of 1 or more and an optional place X Z";
+  }
+  line.level = level;
+  line.x = x;
+  line.y = z;
+  line.target.clear();
+  for (size_t i = 0; i < levelAt; ++i) line.target += (i > 0 ? " " : "") + a[i];
+  return "";
+}
+
 // Checks the words of a line whose command takes values, and keeps those values; an empty
 // result means the line is sound.
 std::string CheckArguments(Script::Line& line) {
@@ -108,6 +130,8 @@ std::string CheckArguments(Script::Line& line) {
     } else if (!ParseFloat(a[1], line.x) || line.x < -1.0f || line.x > 1.0f) {
       return "axis value must be a number from -1 to 1, or 'off'";
     }
+  } else if (c == "set-level") {
+    return CheckSetLevel(line);
   }
   return "";
 }
@@ -207,6 +231,8 @@ bool Script::RunLine(const Line& line, ScriptHost& host, std::string& error) {
     host.WaitForAds(kWaitForAdsSeconds);
   } else if (c == "wait-board") {
     host.WaitForBoard(kWaitForAdsSeconds);
+  } else if (c == "set-level") {
+    return host.SetLevel(line.target, line.level, line.placed, line.x, line.y, error);
   }
   return true;
 }

@@ -23,6 +23,10 @@ class ScriptHost {
   // Waits, in real time and for at most `maxSeconds`, until the ad kit has no request in flight.
   virtual void WaitForAds(float /*maxSeconds*/) {}
   virtual void WaitForBoard(float /*maxSeconds*/) {}
+  // Levels the named tornado ("player", an object's name such as "Bot 3", or the name its label
+  // shows) up to `level`, and when `place` is set stands it at world (x, z).
+  virtual bool SetLevel(const std::string& tornado, int level, bool place, float x, float z,
+                        std::string& error) = 0;
 };
 
 // An automation script: timed lines "at SECONDS COMMAND ..." or "at frame N COMMAND ...".
@@ -36,8 +40,11 @@ class Script {
     std::string command;
     std::vector<std::string> args;
     std::string rest;  // everything after the command (for "type")
-    float x = 0.0f;    // pointer coordinates, or the axis value (NaN for "off")
+    float x = 0.0f;    // pointer coordinates, the axis value (NaN for "off"), or a place (x, z)
     float y = 0.0f;
+    std::string target;  // the tornado a "set-level" line names
+    int level = 0;
+    bool placed = false;  // a "set-level" line with a place
   };
 
   // Parses the file; on error returns false with "PATH:LINE: what".

@@ -8,6 +8,7 @@
 #include "match_ui/match_feedback.h"
 #include "match_ui/panel_win.h"
 #include "match_ui/plus_life_panel.h"
+#include "match_ui/popup_layout.h"
 #include "match_ui/popup_text.h"
 #include "match_ui/ring_burst.h"
 #include "match_ui/row_control.h"
@@ -34,6 +35,7 @@ void RegisterMatchUiComponents() {
   RegisterComponent<ScreenFlash>("ScreenFlash", execution_order::kFeedbackPieces);
   RegisterComponent<FloatingScore>("FloatingScore", execution_order::kFeedbackPieces);
   RegisterComponent<RingBurst>("RingBurst", execution_order::kFeedbackPieces);
+  RegisterComponent<PopupLayout>("PopupLayout", execution_order::kPopupLayout);
 }
 
 }  // namespace squall

@@ -39,11 +39,16 @@ void PopupText::Update() {
   if (left_ <= 0.0f) return;
   left_ -= Time::deltaTime();
   if (left_ <= 0.0f) {
-    if (Text* text = GetComponent<Text>()) text->SetEnabled(false);
-    transform()->SetLocalScale(glm::vec3(1.0f));
+    Hide();
     return;
   }
   Apply();
+}
+
+void PopupText::Hide() {
+  left_ = 0.0f;
+  if (Text* text = GetComponent<Text>()) text->SetEnabled(false);
+  transform()->SetLocalScale(glm::vec3(1.0f));
 }
 
 void PopupText::Apply() {

@@ -24,6 +24,8 @@ class PopupText : public Component {
   // Shows `text` in `color` for `seconds` in all, replacing whatever was showing.
   void Show(const std::string& text, glm::vec4 color, float seconds);
   bool Showing() const { return left_ > 0.0f; }
+  // Takes it off the screen at once.
+  void Hide();
 
  private:
   void Apply();

@@ -54,17 +54,23 @@ FARM = {
     "paths": [0], "path_width": 7,
     "fields": [(-55, 55, 40), (55, -55, 40)],       # centre x, z and half side of crop squares
     "pastures": [(55, 55, 38), (-55, -55, 38)],
-    "spawns": [(-20, 20), (20, -20), (-80, 10), (80, -10), (10, 85)],
+    # The match starts in a bare farmyard on the lanes (no props within `spawn_clear` of a
+    # spawn), not at the edge of a full field: the player has to go and look, and a quick bot can
+    # get the first level-up, as in Town's blocks. Some chickens and people roam the lanes, so a
+    # bot crossing the map picks up small things on the way and not only inside the squares.
+    "spawns": [(-80, 8), (80, -8), (8, 85), (-8, -85), (0, 0)],
+    "spawn_clear": 18,
     "props": [
-        ("chicken", 1, 120, "pasture"), ("pumpkin", 1, 90, "field"), ("crate", 1, 40, "any"),
-        ("person", 1, 40, "any"), ("hay_bale", 2, 80, "field"), ("sheep", 2, 70, "pasture"),
+        ("chicken", 1, 70, "pasture"), ("chicken", 1, 50, "any"), ("pumpkin", 1, 90, "field"),
+        ("crate", 1, 40, "any"), ("person", 1, 40, "path"), ("hay_bale", 2, 80, "field"),
+        ("sheep", 2, 70, "pasture"),
         ("fence", 2, 40, "pasture"), ("bush", 2, 30, "any"),
         ("cow", 3, 45, "pasture"), ("scarecrow", 3, 25, "field"), ("tree", 3, 40, "any"),
         ("pine", 3, 25, "any"),
         ("tractor", 4, 22, "field"), ("car_red", 4, 12, "path"), ("barrel", 4, 14, "any"),
         ("van", 5, 12, "path"), ("haystack", 5, 16, "field"), ("shed", 5, 12, "any"),
-        ("truck", 6, 8, "path"), ("cottage", 6, 10, "any"), ("house", 6, 4, "any"),
-        ("barn", 7, 9, "any"), ("watertower", 7, 6, "any"),
+        ("truck", 6, 8, "path"), ("cottage", 6, 18, "any"), ("house", 6, 4, "any"),
+        ("barn", 7, 16, "any"), ("watertower", 7, 8, "any"),
         ("silo", 8, 6, "any"), ("windmill", 8, 4, "any"), ("farmhouse", 8, 4, "any"),
     ],
 }
@@ -97,8 +103,12 @@ BALANCE = {"score_coef": 2.0, "growth": (1.14, 1.14, 1.14, 1.16, 1.16, 1.18, 1.1
            "timer": (2, 0),
            "bot": {"NavMeshAgent": {"speed": 6.0},
                    "EnemyTornadoController": {"timeToRessurect": 4, "detectDistance": 24}},
-           "player": {"PlayerMove": {"speed": 6.5}, "PlayerController": {"needScore": 12}},
-           "bot_speeds": (5.6, 6.0, 6.4, 6.8, 7.2, 7.6, 8.0, 8.4)}
+           "player": {"PlayerMove": {"speed": 7.5}, "PlayerController": {"needScore": 12}},
+           # A level-up adds the growth factor (about 1.15) to the player's speed and 1.5 to a
+           # bot's, so a player one level below a bot is faster only while its head start
+           # lasts: 7.5 against the slow bot's 5.0 lets it get away up to level 3. The quick
+           # bots run anyone smaller down, and a bot's speed is most of how far it grows.
+           "bot_speeds": (5.0, 7.0, 7.6, 8.2, 8.8, 9.4, 10.0, 10.6)}
 
 
 def prefab_levels():
@@ -184,7 +194,7 @@ def scatter(loc, rng):
         if abs(x) > half - r - 1 or abs(z) > half - r - 1:
             return False
         for sx, sz in loc["spawns"]:
-            if math.hypot(x - sx, z - sz) < 5 + r:
+            if math.hypot(x - sx, z - sz) < loc.get("spawn_clear", 5) + r:
                 return False
         return all(math.hypot(x - px, z - pz) > r + pr for px, pz, pr in placed)
 

@@ -10,6 +10,8 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "scenes")
 BOT_COUNT = 8
 # The tornado funnel's height at scale 1; the name labels are drawn above it.
 FUNNEL_HEIGHT = 12
+# How long the outer funnel's particles take to climb it (its startLifetime).
+FUNNEL_LIFETIME = 3
 
 # The match canvas is laid out at 1920 x 1080, half again the menu's 1280 x 720: the same type
 # scale, in its units.
@@ -17,6 +19,8 @@ HUD_TYPE = {name: round(size * 1.5) for name, size in TYPE.items()}
 P = PALETTE
 
 HUD_PREFAB = "prefabs/hud_canvas.json"
+# The HUD's pieces along the top of the screen, which pop-ups and edge arrows keep clear of.
+HUD_TOP = ("ScorePanel", "TimerPanel", "DieCountPanel", "MenuButton")
 HUD_PANELS = {  # prefab file -> the child of the canvas it becomes
     "prefabs/death_panel.json": "DeathPanel",
     "prefabs/complite_panel.json": "ComplitePanel",
@@ -73,7 +77,8 @@ def stretch(name, components=(), children=(), active=True):
 def lose_circle():
     """The death panel's countdown circle; it drains over the player's 5 s countdown, and its
     button brings the tornado back at once for a rewarded video."""
-    return ui("LoseCircle", (0.5, 0), (0.5, 0), (0.5, 0), (0, 280), (440, 380),
+    # Low on the screen, under the tornado and the countdown over it in either orientation.
+    return ui("LoseCircle", (0.5, 0), (0.5, 0), (0.5, 0), (0, 60), (520, 340),
               [{"type": "LoseCircle", "circle": "./Ring/Fill", "adsButton": "./AdsButton",
                 "adsTime": 5, "timeToAdsRestart": 5}],
               [ui("Ring", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (200, 200),
@@ -82,7 +87,7 @@ def lose_circle():
                       [image("circle", tone("gold", 0.95), fillMethod=3, fillOrigin=2)]),
                    ui("Hole", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150),
                       [image("circle", (0.35, 0.05, 0.05, 0.9))])]),
-               button("AdsButton", "▶ ВЕРНУТЬСЯ СРАЗУ", "▶ BACK NOW", (0, 0), (440, 120),
+               button("AdsButton", "▶ ВЕРНУТЬСЯ СРАЗУ", "▶ BACK NOW", (0, 0), (520, 120),
                       (0.5, 0), (0.5, 0), "reward", pivot=(0.5, 0))])
 
 
@@ -94,8 +99,9 @@ def death_panel():
                           (0, -230), (1400, 110), amin=(0.5, 1), amax=(0.5, 1)),
                     ui("Killer", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -320), (1400, 70),
                        [text("", HUD_TYPE["body"], P["danger"])]),
+                    # Over the circle: down at the bottom it would run under the +LVL button.
                     label("Hint", "Возвращение через несколько секунд",
-                          "Back in a few seconds", HUD_TYPE["caption"], (0, 200), (1400, 60), amin=(0.5, 0),
+                          "Back in a few seconds", HUD_TYPE["caption"], (0, 450), (1400, 60), amin=(0.5, 0),
                           amax=(0.5, 0)),
                     lose_circle()], active=False)
 
@@ -189,7 +195,14 @@ def hud_canvas():
         "name": "Canvas",
         # Matching partly on height keeps portrait texts at least 16 pixels at 720 wide.
         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
-                        "matchWidthOrHeight": 0.35}],
+                        "matchWidthOrHeight": 0.35},
+                       # The pop-ups keep clear of the HUD, the joystick and the edge arrows.
+                       {"type": "PopupLayout", "popups": ["./LevelPopup", "./KillPopup"],
+                        "hideWhile": ["./ComplitePanel", "./GlobalBoard"],
+                        "keepClearOf": [f"./{name}" for name in HUD_TOP] +
+                        ["./JoystickArea/JoystickBg", "./LvlPlus"] +
+                        [f"./Indicators/OffScreen{i}" for i in range(BOT_COUNT)] +
+                        [f"./Indicators/OffScreenLvl{i}" for i in range(BOT_COUNT)]}],
         "children": [
             # The joystick takes every touch that no button takes.
             stretch("JoystickArea",
@@ -197,16 +210,16 @@ def hud_canvas():
                      {"type": "JoysticController", "ImgBg": "./JoystickBg"}],
                     [ui("JoystickBg", (0, 0), (0, 0), (1, 0), (-1000, -1000), (300, 300),
                         [image("joystick-bg", (1, 1, 1, 0.55))])]),
-            stretch("Indicators", [{"type": "IndicatorSpread"}], indicators),
+            stretch("Indicators", [{"type": "IndicatorSpread",
+                                    "keepBelow": [f"../{name}" for name in HUD_TOP]}], indicators),
             # Feedback over the world and under the panels.
             stretch("Flash", [image("white", (1, 1, 1, 0)), {"type": "ScreenFlash"}]),
             ui("Burst", (0, 0), (0, 0), (0.5, 0.5), (-300, -300), (100, 100),
                [dict(image("ring", tone("gold", 0.9)), enabled=False), {"type": "RingBurst"}]),
             stretch("Floaters", [{"type": "FloatingScore"}], floaters),
-            # Under the HUD's top row, above the tornado.
+            # PopupLayout finds both pop-ups their places, in a column from the top.
             ui("LevelPopup", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -175), (1200, 110),
                [dict(text("", HUD_TYPE["title"], P["gold"]), enabled=False), {"type": "PopupText"}]),
-            # Low on the screen: the player's label stands over the tornado in the middle.
             ui("KillPopup", (0.5, 0), (0.5, 0), (0.5, 0.5), (0, 250), (1200, 80),
                [dict(text("", HUD_TYPE["body"], P["good"]), enabled=False), {"type": "PopupText"}]),
             ui("TimerPanel", (0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (260, 96),
@@ -409,7 +422,12 @@ def match_objects(board, spawns, player_at=(0, 0), camera_offset=(0, 24, -16), f
         *bots,
         {"name": "Labels", "children": labels, "components": [
             {"type": "LabelLayout", "funnelHeight": FUNNEL_HEIGHT + 0.5,
-             "keepClearOf": ["Canvas/DeathPanel/Caption", "Canvas/DeathPanel/Killer"]}]},
+             "funnelRiseSeconds": FUNNEL_LIFETIME,
+             "keepClearOf": ["Canvas/DeathPanel/Caption", "Canvas/DeathPanel/Killer",
+                             "Canvas/LevelPopup", "Canvas/KillPopup"] +
+                            [f"Canvas/{name}" for name in HUD_TOP] +
+                            [f"Canvas/Indicators/OffScreen{i}" for i in range(BOT_COUNT)] +
+                            [f"Canvas/Indicators/OffScreenLvl{i}" for i in range(BOT_COUNT)]}]},
         {"name": "MatchLook", "components": [{"type": "RivalLook"}, {"type": "PropLook"}]},
         {"name": "MatchFeedback", "components": [{
             "type": "MatchFeedback", "levelPopup": "Canvas/LevelPopup", "killPopup": "Canvas/KillPopup",

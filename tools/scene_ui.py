@@ -113,7 +113,7 @@ def connecting_screen(name="Connecting", seconds=2.0):
                  {"type": "ConnectingServer", "bar": "./Bar/Fill", "procent": "./Percent",
                   "connectingTime": seconds}],
                 [label("Caption", "ПОДКЛЮЧЕНИЕ К СЕРВЕРУ…", "CONNECTING TO SERVER…",
-                       at((0.5, 0.5), (0, 90), (600, 90)), "heading"),
+                       at((0.5, 0.5), (0, 95), (1000, 90)), "heading"),
                  node("Bar", at((0.5, 0.5), (0, 0), (560, 40)), [image("track")],
                       [node("Fill", fill(), [image("play", fillMethod=1, fillAmount=0)])]),
                  value("Percent", "0%", at((0.5, 0.5), (0, -70), (400, 70)), "heading")],

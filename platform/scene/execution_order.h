@@ -33,6 +33,8 @@ inline constexpr int kIndicatorSpread = 120;
 // The feedback's pop-ups, flashes, floating scores and rings play what the match events started
 // this frame, after the view has followed the tornadoes.
 inline constexpr int kFeedbackPieces = 140;
+// The pop-ups are placed once they have grown for the frame and the arrows have been spread.
+inline constexpr int kPopupLayout = 145;
 // Particle effects: last, at their emitters' final places of the frame.
 inline constexpr int kEffects = 200;
 

@@ -110,6 +110,63 @@ TEST_F(AppRun, ScriptLinesRunAtTheirTimeAndQuitStillReports) {
   EXPECT_EQ(ReadJson("end.json")["frame"], 4);  // the frame reaching 0.5 s never ran
 }
 
+// The arena with a level set by script: the bot grows and moves as a level-up would make it, the
+// player's own level-up shows; a line that can't be carried out stops the run with its reason.
+TEST_F(AppRun, SetLevelLevelsAndPlacesATornadoOfTheMatch) {
+  const std::string arena = std::string(SQUALL_SOURCE_DIR) + "/scenes/Arena.json";
+  const std::string good = Write("good.script",
+                                 "at 1 set-level Bot 2 4 5 -40\n"
+                                 "at 1 set-level player 3\n"
+                                 "at 1.2 report " +
+                                     (dir_ / "after.json").string() + "\n");
+  const RunResult r =
+      Run("--headless --scene-file " + arena +
+          " --dt 0.05 --seed 3 --seconds 1.3 --board http://127.0.0.1:9 --script " + good);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json report = ReadJson("after.json");
+  auto component = [&](const std::string& path, const std::string& type) {
+    const nlohmann::json* o = FindObject(report, path);
+    if (o == nullptr) return nlohmann::json();
+    for (const auto& c : (*o)["components"]) {
+      if (c["type"] == type) return c["fields"];
+    }
+    return nlohmann::json();
+  };
+  const nlohmann::json bot = component("Bot 2", "EnemyTornadoController");
+  EXPECT_EQ(bot["lvl"], 4);
+  EXPECT_EQ(bot["needScore"], 25 * 8);  // doubled at each of three level-ups
+  const nlohmann::json at = component("Bot 2", "Transform")["position"];
+  EXPECT_NEAR(at[0].get<double>(), 5, 2);  // it has begun to move on from there
+  EXPECT_NEAR(at[2].get<double>(), -40, 2);
+  EXPECT_GT(component("Bot 2", "Transform")["localScale"][0].get<double>(), 1.5);
+  // Its name came along rather than trailing across the map.
+  EXPECT_NEAR(component("Labels/Bot 2", "Transform")["position"][0].get<double>(), 5, 3);
+  EXPECT_EQ(component("Player", "PlayerController")["lvl"], 3);
+  EXPECT_EQ(component("Canvas/LevelPopup", "Text")["text"], "LEVEL 3");
+
+  const std::pair<const char*, const char*> bad[] = {
+      {"at 1 set-level Nobody 2", "no tornado 'Nobody' in the match"},
+      {"at 1 set-level player 9", "it can go up to 8, never down"},
+      {"at 1 set-level Bot 1 3\nat 1.1 set-level Bot 1 2",
+       "Bot 1 is level 3; it can go up to 8, never down"},
+  };
+  for (const auto& [lines, message] : bad) {
+    const std::string script = Write("bad.script", std::string(lines) + "\n");
+    const RunResult b =
+        Run("--headless --scene-file " + arena +
+            " --dt 0.05 --seed 3 --seconds 1.3 --board http://127.0.0.1:9 --script " + script);
+    EXPECT_EQ(b.exitCode, 2) << lines << "\n" << b.output;
+    EXPECT_NE(b.output.find(message), std::string::npos) << lines << "\n" << b.output;
+  }
+  const RunResult menu =
+      Run("--headless --scene Menu"
+          " --dt 0.05 --seconds 1.3 --script " +
+          Write("menu.script", "at 1 set-level player 2\n"));
+  EXPECT_EQ(menu.exitCode, 2) << menu.output;
+  EXPECT_NE(menu.output.find("set-level: this scene has no match"), std::string::npos)
+      << menu.output;
+}
+
 TEST_F(AppRun, PrefsToolsRoundTripAndReport) {
   struct Step {
     std::string args;
@@ -330,6 +387,36 @@ TEST(OptionsParse, TableOfGoodLines) {
   }
 }
 
+// A tornado's name may have spaces: the level (and the place) are read from the line's end.
+TEST(ScriptParse, SetLevelNamesATornadoALevelAndMaybeAPlace) {
+  struct Case {
+    const char* line;
+    const char* target;
+    int level;
+    bool placed;
+    float x, z;
+  };
+  const Case cases[] = {
+      {"at 1 set-level player 3", "player", 3, false, 0, 0},
+      {"at 1 set-level Bot 3 4", "Bot 3", 4, false, 0, 0},
+      {"at 1 set-level Bot 3 4 10.5 -20", "Bot 3", 4, true, 10.5f, -20},
+      {"at 1 set-level Leviak 2 0 0", "Leviak", 2, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(std::string(c.line) + "\n", "s", error)) << c.line << ": " << error;
+    const Script::Line& line = script.lines().at(0);
+    EXPECT_EQ(line.target, c.target) << c.line;
+    EXPECT_EQ(line.level, c.level) << c.line;
+    EXPECT_EQ(line.placed, c.placed) << c.line;
+    if (c.placed) {
+      EXPECT_EQ(line.x, c.x) << c.line;
+      EXPECT_EQ(line.y, c.z) << c.line;
+    }
+  }
+}
+
 TEST(ScriptParse, FrameAndTimeLinesAndErrors) {
   Script script;
   std::string error;
@@ -353,6 +440,10 @@ TEST(ScriptParse, FrameAndTimeLinesAndErrors) {
       {"at frame 18446744073709551616 quit\n", "s:1: expected a frame number"},
       {"at frame -1 quit\n", "s:1: expected a frame number"},
       {"at 1 quit now\n", "s:1: usage: at TIME quit"},
+      {"at 1 set-level player\n", "s:1: usage: at TIME set-level TORNADO LEVEL [X Z]"},
+      {"at 1 set-level player three\n", "s:1: set-level takes a tornado, a level of 1 or more"},
+      {"at 1 set-level player 0\n", "s:1: set-level takes a tornado, a level of 1 or more"},
+      {"at 1 set-level Bot 3 2.5 10 20\n", "s:1: set-level takes a tornado, a level of 1 or more"},
   };
   for (const auto& [text, message] : bad) {
     EXPECT_FALSE(script.Parse(text, "s", error)) << text;

@@ -28,6 +28,13 @@ class CheckingHost : public squall::ScriptHost {
   bool Screenshot(const std::string&, std::string&) override { return true; }
   void Load(const std::string&) override {}
   void Quit() override {}
+  bool SetLevel(const std::string& tornado, int level, bool, float x, float z,
+                std::string&) override {
+    if (tornado.empty() || level < 1) std::abort();
+    Finite(x);
+    Finite(z);
+    return true;
+  }
 
  private:
   static void Finite(float v) {

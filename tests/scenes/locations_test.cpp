@@ -16,6 +16,7 @@
 #include "../frontend/game_scenes.h"
 #include "actors/player_controller.h"
 #include "app/autopilot.h"
+#include "app/chase_run.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
 #include "core/match_events.h"
@@ -114,6 +115,28 @@ TEST_P(Location, LoadsAndPlaysToTheResults) {
   EXPECT_GT(s.player().countItems, 0);
   for (const LogEntry& e : Log::Entries()) {
     EXPECT_NE(e.level, LogLevel::Error) << e.text;
+  }
+}
+
+// The contest both ways on each location's own data: a player one level smaller gets away from
+// the slowest bigger bot (the player gains its growth factor per level, a bot 1.5, so this holds
+// only up to some level), and the fastest bigger bot runs it down.
+TEST_P(Location, ASmallerPlayerOutrunsTheSlowestBiggerBotButNotTheFastest) {
+  if (GetParam() == "Arena") GTEST_SKIP() << "the small test location gives every bot one speed";
+  struct Case {
+    int playerLevel;
+    ChaseBot bot;
+    bool escapes;
+  };
+  for (const Case& c : {Case{1, ChaseBot::Slowest, true}, Case{2, ChaseBot::Slowest, true},
+                        Case{1, ChaseBot::Fastest, false}}) {
+    GameScenes s(GetParam());
+    const ChaseRun run = RunChase(s.engine, c.playerLevel, c.playerLevel + 1, c.bot);
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(run.gapGain > 0.0f && !run.caught, c.escapes)
+        << "player at level " << c.playerLevel << " (" << run.playerSpeed << " u/s) against a "
+        << (c.bot == ChaseBot::Slowest ? "slowest" : "fastest") << " bot (" << run.botSpeed
+        << " u/s): gap " << run.gapGain << (run.caught ? ", caught" : "");
   }
 }
 

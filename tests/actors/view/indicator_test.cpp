@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace squall {
 namespace {
@@ -123,6 +124,24 @@ TEST(IndicatorTest, MarkerStaysWhereItWasWhileOffScreen) {
   s.engine.RunFrame(1 / 60.f);
   EXPECT_FALSE(s.arrow->enabled());
   ExpectAt(s.At(s.marker), {480, 256});
+}
+
+// A tornado taken off the field (swallowed, the match over) leaves no arrow at the edge, nor its
+// level beside it.
+TEST(IndicatorTest, ATornadoTakenOffLeavesNoArrowBehind) {
+  IndicatorScene s;
+  GameObject* label = GameObject::Create("Level");
+  label->transform()->SetParent(s.canvas->transform(), false);
+  label->AddComponent<RectTransform>();
+  Text* level = label->AddComponent<Text>();
+  s.indicator->OffScreenLevel = level;
+  s.tornado->transform()->SetPosition({40, 0, 10});
+  s.engine.RunFrame(1 / 60.f);
+  ASSERT_TRUE(s.arrow->enabled());
+  s.tornado->SetActive(false);
+  s.engine.RunFrame(1 / 60.f);
+  EXPECT_FALSE(s.arrow->enabled());
+  EXPECT_FALSE(level->enabled());
 }
 
 // At its first frame the indicator tracks its own object, whatever the scene had set.

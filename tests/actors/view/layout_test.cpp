@@ -12,6 +12,7 @@
 #include "actors/player_name_draw.h"
 #include "actors/view_components.h"
 #include "platform/device/screen.h"
+#include "platform/fx/particle_system.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -122,56 +123,84 @@ TEST(LabelLayoutTest, ALabelClearsItsFunnelButNotTheTopOrAShownCaption) {
     const char* name;
     float scale;
     bool captionShown;
-    float low, high;  // where the label's centre may be drawn
+    float low, high;       // where the label's centre may be drawn
+    float funnelAge = -1;  // seconds the tornado's funnel effect has played; < 0: it has none
   };
   const Case cases[] = {
       {"funnel top under the label", 0.5f, false, 447.9f, 448.1f},
       {"funnel top over the label", 1.0f, false, 512.0f, 540.0f},
       {"funnel past the screen's top", 3.0f, false, 600.0f, 640.0f},
       {"a shown caption holds it under itself", 1.0f, true, 440.0f, 480.0f},
+      // The first second of a match: the funnels have not climbed yet, nor are the names lifted.
+      {"a funnel just started", 2.0f, false, 447.9f, 448.1f, 0.2f},
+      {"a funnel half way up", 2.0f, false, 512.0f, 540.0f, 1.0f},
+      {"a funnel grown", 2.0f, false, 600.0f, 640.0f, 3.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LabelScene s;
     s.tornado->transform()->SetLocalScale(glm::vec3(c.scale));
     s.caption->SetActive(c.captionShown);
+    if (c.funnelAge >= 0) {
+      s.tornado->AddComponent<ParticleSystem>();  // particles live 2 s, climbing all the while
+      s.layout->funnelRiseSeconds = 2;
+      s.label->GetComponent<PlayerNameDraw>()->offset = {0, 8, 0};  // where the label stands
+      for (float t = 0; t < c.funnelAge; t += 0.05f) s.engine.RunFrame(0.05f);
+    }
     const float y = s.DrawnY();
     EXPECT_GE(y, c.low);
     EXPECT_LE(y, c.high);
   }
 }
 
-TEST(IndicatorSpreadTest, ArrowsKeepAGapAlongTheEdge) {
+TEST(IndicatorSpreadTest, NeitherArrowsNorTheirLevelsStack) {
   const IndicatorSpread::Frame frame{10, 160, 1270, 610};
-  const float gap = 50;
+  const float gap = 50, inset = 40;
   const ArrowCase cases[] = {
       {"four on the top edge", {{640, 610}, {640, 610}, {645, 610}, {650, 610}}},
       {"two on the left edge", {{10, 400}, {10, 410}}},
       {"a crowd at a corner", {{1270, 600}, {1265, 610}, {1270, 605}}},
-      {"already apart", {{100, 160}, {900, 160}}},
+      // Seen in a match: one arrow low on the left edge, one on the bottom edge beside it, whose
+      // levels, each straight in from its own edge, met in the corner.
+      {"either side of the lower-left corner", {{10, 187}, {37, 160}, {10, 242}}},
+      {"either side of the upper-left corner", {{37, 610}, {10, 583}}},
+      {"round the outline's start", {{12, 160}, {10, 163}, {10, 161}, {14, 160}}},
   };
-  std::vector<float> along;
-  std::vector<size_t> order;
+  IndicatorSpread::Scratch scratch;
   for (const ArrowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<glm::vec2> points = c.points;
-    IndicatorSpread::SpreadAlong(points, frame, gap, along, order);
-    for (size_t i = 0; i < points.size(); ++i) {
-      const glm::vec2 p = points[i];
+    std::vector<glm::vec2> arrows = c.points, labels;
+    IndicatorSpread::Spread(arrows, labels, frame, inset, gap, scratch);
+    ASSERT_EQ(labels.size(), arrows.size());
+    for (size_t i = 0; i < arrows.size(); ++i) {
+      const glm::vec2 p = arrows[i];
       const bool onFrame =
           std::abs(p.x - frame.left) < 0.01f || std::abs(p.x - frame.right) < 0.01f ||
           std::abs(p.y - frame.bottom) < 0.01f || std::abs(p.y - frame.top) < 0.01f;
       EXPECT_TRUE(onFrame) << i;
-      for (size_t j = i + 1; j < points.size(); ++j) {
-        // Round a corner the straight distance is shorter than the way along the edge.
-        EXPECT_GE(glm::length(points[i] - points[j]), gap * 0.7f) << i << "/" << j;
+      // A level stands the inset inside the frame, near its own arrow (further in a corner).
+      const glm::vec2 l = labels[i];
+      EXPECT_GE(
+          std::min({l.x - frame.left, frame.right - l.x, l.y - frame.bottom, frame.top - l.y}),
+          inset - 0.01f)
+          << i;
+      EXPECT_LE(glm::length(l - p), inset * 2.5f) << i;
+      for (size_t j = 0; j < arrows.size(); ++j) {
+        if (j == i) continue;
+        EXPECT_GE(glm::length(arrows[i] - arrows[j]), gap * 0.9f) << i << "/" << j;
+        EXPECT_GE(glm::length(labels[i] - labels[j]), gap * 0.9f) << i << "/" << j;
+        EXPECT_GE(glm::length(arrows[i] - labels[j]), gap * 0.9f) << i << "/" << j;
       }
     }
   }
-  std::vector<glm::vec2> apart{{100, 160}, {900, 160}};
-  IndicatorSpread::SpreadAlong(apart, frame, gap, along, order);
-  EXPECT_EQ(apart[0], glm::vec2(100, 160));
-  EXPECT_EQ(apart[1], glm::vec2(900, 160));
+  std::vector<glm::vec2> apart{{100, 160}, {900, 160}, {1270, 400}}, labels;
+  IndicatorSpread::Spread(apart, labels, frame, inset, gap, scratch);
+  const glm::vec2 stays[][2] = {
+      {{100, 160}, {100, 200}}, {{900, 160}, {900, 200}}, {{1270, 400}, {1230, 400}}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_LT(glm::length(apart[i] - stays[i][0]), 0.01f) << i;
+    EXPECT_LT(glm::length(labels[i] - stays[i][1]), 0.01f) << i;
+  }
 }
 
 }  // namespace
