@@ -40,6 +40,9 @@ constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::chrono::milliseconds kFirstBackoff{10};
 constexpr std::chrono::milliseconds kLongestBackoff{1000};
 constexpr rlim_t kSpareDescriptors = 24;  // the store, the log, the listener and some slack
+// Newcomers let in at the cap before the connection let go for them has closed its socket; with
+// this many, accepting waits for one of those closes. The descriptor budget keeps room for them.
+constexpr int kMaxPendingCloses = 8;
 // Each network thread's context (its poll set, wake-up and timer descriptors) and the store
 // connection it reads through.
 constexpr rlim_t kDescriptorsPerThread = 5;
@@ -107,6 +110,8 @@ struct BoardServer::Impl {
   void BeginShutdown();
   void CloseAll(bool waitingOnly);
   void SessionGone();
+  void PendingCloseDone();
+  // Sessions not yet destroyed; their sockets may be closed already.
   int Connections() {
     std::lock_guard lock(sessionsMutex);
     return static_cast<int>(sessions.size());
@@ -119,6 +124,13 @@ struct BoardServer::Impl {
   std::optional<BoardApi> api;
   std::optional<HouseAds> houseAds;
   int maxConnections = 0;
+  // Sockets of connections not yet closed, counted from the accept to the close itself (not to
+  // the session's end, which may come later on its own thread), and how many of them have been
+  // let go at the cap but not closed yet. The cap holds on the first: at most
+  // maxConnections + kMaxPendingCloses sockets are ever open.
+  std::atomic<int> openSockets{0};
+  std::atomic<int> pendingCloses{0};
+  bool acceptParked = false;  // on the control strand: waiting for a pending close
   std::atomic<bool> stopping{false};
   std::atomic<bool> tearingDown{false};
   uint16_t port = 0;
@@ -139,6 +151,8 @@ struct BoardServer::Impl {
   tcp::acceptor acceptor{control};
   asio::steady_timer acceptPause{control};
   asio::steady_timer graceTimer{control};
+  // While accepting is parked no accept is pending, and the listener must not run out of work.
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> parkedWork;
   std::optional<asio::thread_pool> writers;
 
   asio::io_context& NextWorker() { return *workers[nextWorker++ % workers.size()]; }
@@ -152,7 +166,9 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(BoardServer::Impl& server, tcp::socket socket, std::string peer)
       : server_(server), stream_(std::move(socket)), peer_(std::move(peer)) {}
+  // The socket is counted open by the accept that made it.
   ~Session() {
+    SocketClosed();
     {
       std::lock_guard lock(server_.sessionsMutex);
       server_.sessions.erase(this);
@@ -173,6 +189,21 @@ class Session : public std::enable_shared_from_this<Session> {
     asio::post(stream_.get_executor(), [self = shared_from_this()] { self->Close(); });
   }
 
+  // Lets this connection go to make room for a newcomer; false when it is already going, so
+  // that one close never makes room twice. A socket that closed by itself meanwhile has made the
+  // room already. One atomic state for both facts, so exactly one side counts the close.
+  bool LetGo() {
+    int was = state_.fetch_or(kLettingGo);
+    if (was & kLettingGo) return false;
+    if (!(was & kSocketClosed)) {
+      ++server_.pendingCloses;
+      CloseSoon();
+    }
+    return true;
+  }
+  // Neither let go nor closed: its socket counts and could make room.
+  bool CanMakeRoom() const { return state_.load() == 0; }
+
   // Where this connection is, for choosing one to let go at the cap.
   Phase phase() const { return phase_.load(); }
   SteadyClock::time_point waitingSince() const {
@@ -184,6 +215,17 @@ class Session : public std::enable_shared_from_this<Session> {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.close();
+    SocketClosed();
+  }
+
+  void SocketClosed() {
+    int was = state_.fetch_or(kSocketClosed);
+    if (was & kSocketClosed) return;
+    --server_.openSockets;
+    if (was & kLettingGo) {
+      --server_.pendingCloses;
+      server_.PendingCloseDone();
+    }
   }
 
   void SetPhase(Phase p) {
@@ -403,6 +445,9 @@ class Session : public std::enable_shared_from_this<Session> {
   SteadyClock::time_point started_;
   std::atomic<Phase> phase_{Phase::Waiting};
   std::atomic<SteadyClock::rep> waitingSince_{0};
+  static constexpr int kLettingGo = 1;
+  static constexpr int kSocketClosed = 2;
+  std::atomic<int> state_{0};
   bool allowedOrigin_ = false;  // this request came from the origin allowed to call the API
   bool drainBeforeClose_ = false;
   std::array<char, 4096> drain_{};
@@ -413,6 +458,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
 void BoardServer::Impl::Accept() {
   if (stopping) return;
+  // Newcomers wait in the listen queue, not turned away, while the connections let go for the
+  // last ones are still closing.
+  if (pendingCloses.load() >= kMaxPendingCloses) {
+    acceptParked = true;
+    parkedWork.emplace(ioc.get_executor());
+    return;
+  }
   acceptor.async_accept(NextWorker(), [this](beast::error_code ec, tcp::socket socket) {
     OnAccept(ec, std::move(socket));
   });
@@ -431,7 +483,7 @@ void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
   socket.set_option(tcp::no_delay(true), ignored);
   auto remote = socket.remote_endpoint(ignored);
   std::string peer = ignored ? std::string("-") : remote.address().to_string();
-  if (Connections() >= maxConnections && !MakeRoom()) {
+  if (openSockets.load() >= maxConnections && !MakeRoom()) {
     metrics.CountRejectedConnection();
     socket.non_blocking(true, ignored);
     socket.write_some(asio::buffer(BusyReply()), ignored);
@@ -440,23 +492,23 @@ void BoardServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
     log.Write("access method=- target=\"-\" route=\"-\" status=503 ms=0.000 peer=" + peer +
               " reason=connection-cap");
   } else {
+    ++openSockets;
     std::make_shared<Session>(*this, std::move(socket), std::move(peer))->Start();
   }
   Accept();
 }
 
 // Lets go of the connection that has waited longest for a request (idle, or sending one far
-// too slowly), so that clients trickling bytes can't hold every slot. False when every
-// connection is busy with a request.
+// too slowly), so that clients trickling bytes can't hold every slot. One already let go is
+// not picked again: its close is still on its way. False when every connection is busy with a
+// request or already going.
 bool BoardServer::Impl::MakeRoom() {
   std::shared_ptr<Session> oldest;
   for (auto& s : LiveSessions()) {
-    if (s->phase() != Phase::Waiting) continue;
+    if (s->phase() != Phase::Waiting || !s->CanMakeRoom()) continue;
     if (!oldest || s->waitingSince() < oldest->waitingSince()) oldest = s;
   }
-  if (!oldest) return false;
-  oldest->CloseSoon();
-  return true;
+  return oldest && oldest->LetGo();
 }
 
 // Taken under the lock and released outside it: dropping the last reference ends a session,
@@ -510,11 +562,23 @@ void BoardServer::Impl::BeginShutdown() {
   beast::error_code ignored;
   acceptor.close(ignored);
   acceptPause.cancel();
+  acceptParked = false;
+  parkedWork.reset();
   CloseAll(true);
   if (Connections() == 0) return;
   graceTimer.expires_after(config.shutdownGrace);
   graceTimer.async_wait([this](beast::error_code ec) {
     if (!ec) CloseAll(false);
+  });
+}
+
+void BoardServer::Impl::PendingCloseDone() {
+  if (tearingDown) return;
+  asio::post(control, [this] {
+    if (!acceptParked) return;
+    acceptParked = false;
+    parkedWork.reset();
+    Accept();
   });
 }
 
@@ -531,7 +595,8 @@ namespace {
 int EffectiveConnectionCap(int wanted, int threads, BoardLog& log) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
-  rlim_t spare = kSpareDescriptors + kDescriptorsPerThread * static_cast<rlim_t>(threads + 1);
+  rlim_t spare = kSpareDescriptors + kMaxPendingCloses +
+                 kDescriptorsPerThread * static_cast<rlim_t>(threads + 1);
   rlim_t room = limit.rlim_cur > spare ? limit.rlim_cur - spare : 1;
   if (static_cast<rlim_t>(wanted) <= room) return wanted;
   log.Write("warning: descriptor limit " + std::to_string(limit.rlim_cur) + " allows only " +
@@ -558,7 +623,7 @@ bool BoardServer::Start(std::string& error) {
                 [&s](std::string_view line) { s.log.Write(std::string(line)); });
   s.api->SetGauges([&s] {
     BoardMetrics::Gauges g;
-    g.connections = s.Connections();
+    g.connections = s.openSockets.load();
     g.logDropped = s.log.Dropped();
     return g;
   });

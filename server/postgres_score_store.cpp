@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "server/group_commit.h"
+
 namespace squall {
 namespace {
 
@@ -52,6 +54,8 @@ constexpr const char* kClaimAndUpsert =
     " SELECT $1, $2, $3, $4::integer, $5::integer, $6, $7, nextval('arrival')"
     " WHERE EXISTS (SELECT 1 FROM claim)" SQUALL_UPSERT_TAIL;
 #undef SQUALL_UPSERT_TAIL
+constexpr const char* kUpsertName = "squall_upsert";
+constexpr const char* kClaimAndUpsertName = "squall_claim_and_upsert";
 constexpr const char* kMark = "SELECT last_value FROM arrival";
 constexpr const char* kBoardKeys = "SELECT score, seq FROM entries WHERE board = $1";
 
@@ -133,19 +137,33 @@ class Pool {
    public:
     Lease(Pool& pool, std::string& error) : pool_(pool) { conn_ = pool.Take(error); }
     ~Lease() {
-      if (conn_) pool_.Give(std::move(conn_));
+      if (conn_ || discarded_) pool_.Give(std::move(conn_));
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     explicit operator bool() const { return conn_ != nullptr; }
     PGconn* get() const { return conn_.get(); }
+    // Gives the slot back without this connection: the next one is made afresh.
+    void Discard() {
+      discarded_ = conn_ != nullptr;
+      conn_.reset();
+    }
 
    private:
     Pool& pool_;
     Conn conn_;
+    bool discarded_ = false;
   };
 
   int InUse() const { return inUse_.load(); }
+
+  // Statements every connection made from now on prepares (parsed and planned once, not per
+  // call); set once the schema exists, before the pool is shared.
+  struct Prepared {
+    const char* name;
+    const char* sql;
+  };
+  void PrepareOnConnect(std::vector<Prepared> statements) { prepared_ = std::move(statements); }
 
  private:
   friend class Lease;
@@ -185,7 +203,12 @@ class Pool {
       return nullptr;
     }
     Conn conn(PQconnectdb(url_.c_str()));
-    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
+    bool up = conn && PQstatus(conn.get()) == CONNECTION_OK;
+    for (std::size_t i = 0; up && i < prepared_.size(); ++i) {
+      Result r(PQprepare(conn.get(), prepared_[i].name, prepared_[i].sql, 0, nullptr));
+      up = r && PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+    }
+    if (!up) {
       error = conn ? PQerrorMessage(conn.get()) : "out of memory";
       while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
       downUntil_ = std::chrono::steady_clock::now() + kDownFor;
@@ -198,6 +221,7 @@ class Pool {
   }
 
   std::string url_;
+  std::vector<Prepared> prepared_;
   std::mutex mutex_;
   std::condition_variable free_;
   std::vector<Conn> idle_;  // a null entry is a slot whose connection is yet to be made
@@ -208,7 +232,7 @@ class Pool {
 class PostgresScoreStore : public ScoreStore {
  public:
   PostgresScoreStore(const std::string& url, int poolSize)
-      : readers_(url, poolSize), writers_(url, poolSize), poolSize_(poolSize) {}
+      : readers_(url, poolSize), writers_(url, poolSize) {}
 
   bool Open(std::string& error) override {
     Pool::Lease c(writers_, error);
@@ -230,7 +254,12 @@ class PostgresScoreStore : public ScoreStore {
     }
     std::string ignored;
     if (!ok) Exec(c.get(), "ROLLBACK", ignored);
-    return ok && Exec(c.get(), "COMMIT", error);
+    ok = ok && Exec(c.get(), "COMMIT", error);
+    // From here on the tables exist: every connection prepares the score statements, and this
+    // one, made before, goes.
+    writers_.PrepareOnConnect({{kUpsertName, kUpsert}, {kClaimAndUpsertName, kClaimAndUpsert}});
+    c.Discard();
+    return ok;
   }
 
   bool Ping(std::string& error) override {
@@ -262,9 +291,9 @@ class PostgresScoreStore : public ScoreStore {
     return true;
   }
 
+  // Each caller returns only once its own group's transaction is committed.
   bool Submit(const ScoreSubmission& s, SubmitOutcome& outcome, std::string& error) override {
-    Pool::Lease c(writers_, error);
-    return c && SubmitOnce(c.get(), s, outcome, error);
+    return groups_.Submit(s, outcome, error);
   }
 
   bool ArrivalMark(int64_t& mark, std::string& error) override {
@@ -322,28 +351,116 @@ class PostgresScoreStore : public ScoreStore {
   }
 
   int PoolInUse() const override { return readers_.InUse() + writers_.InUse(); }
-  int WriteConcurrency() const override { return poolSize_; }
+  // Writers mostly wait for the group commit; more of them make larger groups.
+  int WriteConcurrency() const override { return 16; }
 
  private:
-  static bool SubmitOnce(PGconn* c, const ScoreSubmission& s, SubmitOutcome& outcome,
-                         std::string& error) {
-    outcome = {};
+  static std::vector<std::string> SubmitParams(const ScoreSubmission& s) {
     const ScoreRow& r = s.row;
     std::vector<std::string> params = {
         s.board, r.player, r.name, std::to_string(r.score), std::to_string(r.seconds),
         r.text,  r.date};
+    if (!s.idempotencyKey.empty()) params.push_back(s.idempotencyKey);
+    return params;
+  }
+  // The name of the score's prepared statement.
+  static const char* SubmitStatement(const ScoreSubmission& s) {
+    return s.idempotencyKey.empty() ? kUpsertName : kClaimAndUpsertName;
+  }
+
+  // A group goes in one transaction and one round trip: BEGIN, each score's statement in
+  // arrival order (so a tie ranks the one that came first first, and a key claimed earlier in
+  // the group makes a later use of it a duplicate), COMMIT, all sent before any answer is read.
+  // Should any of it fail, nothing of the group was kept, and each score goes again on its own,
+  // so one bad score fails only itself.
+  void CommitGroup(const std::vector<GroupCommit::Waiting*>& group) {
+    std::string error;
+    Pool::Lease c(writers_, error);
+    if (!c) {
+      for (GroupCommit::Waiting* w : group) w->error = error;
+      return;
+    }
+    if (group.size() > 1 && CommitPipelined(c.get(), group)) return;
+    for (GroupCommit::Waiting* w : group) {
+      w->ok = SubmitOnce(c.get(), *w->submission, w->outcome, w->error);
+    }
+  }
+
+  static bool Send(PGconn* c, const char* sql) {
+    return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  }
+  static bool SendPrepared(PGconn* c, const char* name, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    return PQsendQueryPrepared(c, name, static_cast<int>(values.size()), values.data(), nullptr,
+                               nullptr, 0) == 1;
+  }
+
+  // Reads one statement's answer in a pipeline: its result, then the null that ends it.
+  static Result Next(PGconn* c) {
+    Result r(PQgetResult(c));
+    if (r) Result(PQgetResult(c));
+    return r;
+  }
+
+  static bool CommitPipelined(PGconn* c, const std::vector<GroupCommit::Waiting*>& group) {
+    if (PQenterPipelineMode(c) != 1) return false;
+    bool sent = Send(c, "BEGIN");
+    for (GroupCommit::Waiting* w : group) {
+      sent = sent && SendPrepared(c, SubmitStatement(*w->submission), SubmitParams(*w->submission));
+    }
+    sent = sent && Send(c, "COMMIT") && PQpipelineSync(c) == 1;
+    bool ok = sent;
+    if (sent) {
+      Result begin = Next(c);
+      ok = begin && PQresultStatus(begin.get()) == PGRES_COMMAND_OK;
+      for (GroupCommit::Waiting* w : group) {
+        Result r = Next(c);
+        bool read = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+        w->outcome = {};
+        ok = ok && read && ReadOutcome(r.get(), *w->submission, w->outcome, w->error);
+      }
+      Result commit = Next(c);
+      ok = ok && commit && PQresultStatus(commit.get()) == PGRES_COMMAND_OK;
+      Result sync(PQgetResult(c));  // the pipeline's end
+    }
+    PQexitPipelineMode(c);
+    std::string ignored;
+    if (!ok && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE) {
+      Exec(c, "ROLLBACK", ignored);
+    }
+    if (ok) {
+      for (GroupCommit::Waiting* w : group) w->ok = true;
+    }
+    return ok;
+  }
+
+  static bool SubmitOnce(PGconn* c, const ScoreSubmission& s, SubmitOutcome& outcome,
+                         std::string& error) {
+    outcome = {};
+    bool sent = SendPrepared(c, SubmitStatement(s), SubmitParams(s));
+    Result now(sent ? PQgetResult(c) : nullptr);
+    Result end(now ? PQgetResult(c) : nullptr);  // the null that ends the statement's results
+    if (!now || PQresultStatus(now.get()) != PGRES_TUPLES_OK) {
+      error = PQerrorMessage(c);
+      while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+      return false;
+    }
+    return ReadOutcome(now.get(), s, outcome, error);
+  }
+
+  // The entry before and after one score's statement; a used key returns no row.
+  static bool ReadOutcome(PGresult* now, const ScoreSubmission& s, SubmitOutcome& outcome,
+                          std::string& error) {
     bool keyed = !s.idempotencyKey.empty();
-    if (keyed) params.push_back(s.idempotencyKey);
-    Result now = Run(c, keyed ? kClaimAndUpsert : kUpsert, params, error);
-    if (!now) return false;
-    if (PQntuples(now.get()) != 1) {
+    if (PQntuples(now) != 1) {
       outcome.duplicate = keyed;
       if (!keyed) error = "the score was not recorded";
       return keyed;
     }
-    auto number = [&](int column) { return std::stoll(PQgetvalue(now.get(), 0, column)); };
+    auto number = [&](int column) { return std::stoll(PQgetvalue(now, 0, column)); };
     outcome.after = {static_cast<int32_t>(number(0)), number(1)};
-    outcome.existed = PQgetisnull(now.get(), 0, 2) == 0;
+    outcome.existed = PQgetisnull(now, 0, 2) == 0;
     if (outcome.existed) outcome.before = {static_cast<int32_t>(number(2)), number(3)};
     return true;
   }
@@ -383,7 +500,7 @@ class PostgresScoreStore : public ScoreStore {
 
   Pool readers_;
   Pool writers_;
-  int poolSize_;
+  GroupCommit groups_{[this](const auto& group) { CommitGroup(group); }};
 };
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace squall {
 // and a JSON build; the reply is shared, never copied, on its way to the socket. A write to a
 // board marks that board's replies stale at once: the next read rebuilds it, and reads that come
 // while it does are given the stale one rather than wait (see Lookup). Every reply ages out after
-// `ttl`, which bounds how long a write made by another replica goes unseen.
+// `ttl` (and the rebuild that follows), which bounds how long a write made by another replica
+// goes unseen.
 class ReplyCache {
  public:
   using Clock = std::chrono::steady_clock;
@@ -28,13 +29,16 @@ class ReplyCache {
 
   using Body = std::shared_ptr<const std::string>;
 
-  // The kept reply, or null; `fresh` is false when a write has made it stale.
+  // The kept reply, or null; `fresh` is false when a write has made it stale or it has aged
+  // out. A stale or aged reply is still given, for the reads that come while one rebuilds it:
+  // were an aged one dropped, every read would queue behind that rebuild each `ttl`, a spike in
+  // the tail four times a second.
   Body Lookup(const std::string& key, bool& fresh, Clock::time_point now = Clock::now()) const {
     std::shared_lock lock(mutex_);
     auto it = replies_.find(key);
     fresh = false;
-    if (it == replies_.end() || now >= it->second.expires) return nullptr;
-    fresh = !it->second.stale;
+    if (it == replies_.end()) return nullptr;
+    fresh = !it->second.stale && now < it->second.expires;
     return it->second.body;
   }
 

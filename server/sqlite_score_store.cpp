@@ -10,13 +10,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/group_commit.h"
+
 namespace squall {
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
-constexpr int kGroupsPerLeader = 8;
-constexpr const char* kReaderSetup = "PRAGMA mmap_size=268435456";
+// A log longer than this many pages (4 KiB each, 128 MiB) is brought back to its start; below the
+// journal size limit, so starting over never has to cut the file down first.
+constexpr int kRestartLogPages = 32768;
+constexpr int kRestartPatienceMs = 100;
 
 // Version 1 was a single `scores` table keyed by name; version 2 keys entries by player.
 constexpr const char* kSchema =
@@ -207,10 +211,11 @@ class SqliteScoreStore : public ScoreStore {
     if (!writer_) return false;
     // WAL keeps readers and the writer apart and survives a crash mid-write. Its checkpoints,
     // which wait for the disk, run on a thread of their own instead of inside some commit.
+    // No memory map: the file grows with every new entry, and each growth remapped it in every
+    // connection (page faults and cross-core TLB flushes cost more than the reads saved).
     if (!Exec(writer_->get(),
               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
-              "PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;"
-              "PRAGMA mmap_size=268435456;",
+              "PRAGMA journal_size_limit=268435456; PRAGMA cache_size=-65536;",
               error) ||
         !Migrate(error)) {
       error = path_ + ": " + error;
@@ -219,6 +224,9 @@ class SqliteScoreStore : public ScoreStore {
     // A connection checkpoints only once it has opened the database and seen its log.
     ConnectionPtr checkpoints = Connect(error);
     if (!checkpoints || !Exec(checkpoints->get(), "PRAGMA journal_mode=WAL", error)) return false;
+    // Writes wait while it starts the log over; a reader of another process that keeps a
+    // snapshot open makes it give up and try again later rather than hold them long.
+    sqlite3_busy_timeout(checkpoints->get(), kRestartPatienceMs);
     checkpointer_ = std::thread([this, c = std::move(checkpoints)] { Checkpoints(*c); });
     return true;
   }
@@ -251,30 +259,9 @@ class SqliteScoreStore : public ScoreStore {
     return !q.Failed();
   }
 
-  // Group commit: submissions that arrive while a transaction is being written wait and then go
-  // together in the next one, so a busy board pays for one commit per group, not per score.
   // Each caller returns only once its own transaction is committed.
   bool Submit(const ScoreSubmission& s, SubmitOutcome& outcome, std::string& error) override {
-    Waiting me{&s};
-    std::unique_lock lock(groupMutex_);
-    queue_.push_back(&me);
-    groupDone_.wait(lock, [&] { return me.finished || !committing_; });
-    if (me.finished) return Finish(me, outcome, error);
-    committing_ = true;
-    // The leader goes on with the groups that gathered meanwhile (a few, so its own caller is
-    // not kept long): the next group starts at once instead of after a waiter has woken up.
-    for (int round = 0; round < kGroupsPerLeader && !queue_.empty(); ++round) {
-      std::vector<Waiting*> group;
-      group.swap(queue_);
-      lock.unlock();
-      CommitGroup(group);
-      groupDone_.notify_all();
-      lock.lock();
-    }
-    committing_ = false;
-    lock.unlock();
-    groupDone_.notify_all();
-    return Finish(me, outcome, error);
+    return groups_.Submit(s, outcome, error);
   }
 
   bool ArrivalMark(int64_t& mark, std::string& error) override {
@@ -337,27 +324,13 @@ class SqliteScoreStore : public ScoreStore {
   int WriteConcurrency() const override { return 16; }
 
  private:
-  struct Waiting {
-    const ScoreSubmission* submission;
-    bool finished = false;
-    bool ok = false;
-    SubmitOutcome outcome;
-    std::string error;
-  };
-
-  static bool Finish(const Waiting& w, SubmitOutcome& outcome, std::string& error) {
-    outcome = w.outcome;
-    if (!w.ok) error = w.error;
-    return w.ok;
-  }
-
-  void CommitGroup(const std::vector<Waiting*>& group) {
+  void CommitGroup(const std::vector<GroupCommit::Waiting*>& group) {
     std::lock_guard lock(writeMutex_);
     Connection& db = *writer_;
     writesInFlight_ += static_cast<int>(group.size());
     std::string error;
     bool ok = Exec(db.get(), "BEGIN IMMEDIATE", error);
-    for (Waiting* w : group) {
+    for (GroupCommit::Waiting* w : group) {
       ok = ok && SubmitInTransaction(db, *w->submission, w->outcome, error);
     }
     ok = ok && Exec(db.get(), "COMMIT", error);
@@ -366,11 +339,9 @@ class SqliteScoreStore : public ScoreStore {
       Exec(db.get(), "ROLLBACK", ignored);
     }
     writesInFlight_ -= static_cast<int>(group.size());
-    std::lock_guard done(groupMutex_);
-    for (Waiting* w : group) {
+    for (GroupCommit::Waiting* w : group) {
       w->ok = ok;
       w->error = error;
-      w->finished = true;
     }
   }
   // A reading connection for the length of one call, returned to the pool afterwards.
@@ -384,12 +355,7 @@ class SqliteScoreStore : public ScoreStore {
           store.idleReaders_.pop_back();
         }
       }
-      if (!db_) {
-        db_ = store.Connect(error);
-        // Pages read through a mapping instead of a read call each.
-        std::string ignored;
-        if (db_) Exec(db_->get(), kReaderSetup, ignored);
-      }
+      if (!db_) db_ = store.Connect(error);
       if (db_) ++store.readersInUse_;
     }
     ~Lease() {
@@ -410,12 +376,22 @@ class SqliteScoreStore : public ScoreStore {
   };
 
   // Copies the log into the database now and then, without waiting for any lock: readers and
-  // the writer go on meanwhile.
+  // the writer go on meanwhile. But under steady writes a passive checkpoint never reaches the
+  // log's end (more comes while it copies), and a log starts over only from a checkpoint that
+  // did: it grew by 100 MB a second, every read searched it, and when writes paused at last the
+  // first commit after cut the file down for a stall of half a second. So once the log is
+  // long, writes wait while the last few pages are copied and the readers move off the log (the
+  // database's sync, 10 to 30 ms, is most of that), and the next commit starts it over.
   void Checkpoints(Connection& c) {
     std::unique_lock lock(checkpointMutex_);
     while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
       lock.unlock();
-      sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      int logPages = 0;
+      sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
+      if (logPages > kRestartLogPages) {
+        std::lock_guard writes(writeMutex_);
+        sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      }
       lock.lock();
     }
   }
@@ -548,10 +524,7 @@ class SqliteScoreStore : public ScoreStore {
   }
 
   std::string path_;
-  std::mutex groupMutex_;
-  std::condition_variable groupDone_;
-  std::vector<Waiting*> queue_;
-  bool committing_ = false;
+  GroupCommit groups_{[this](const auto& group) { CommitGroup(group); }};
   std::mutex writeMutex_;
   ConnectionPtr writer_;
   std::mutex readMutex_;

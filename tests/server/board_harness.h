@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/board_api.h"
 #include "server/board_server.h"
 #include "server/player_token.h"
 
@@ -114,6 +115,13 @@ class RunningBoard {
   const std::string& Error() const { return error_; }
   uint16_t Port() const { return server_->Port(); }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+  // The metrics text, read in-process, so that looking needs none of the service's connections.
+  std::string MetricsText() const {
+    BoardRequest request;
+    request.method = "GET";
+    request.target = "/metrics";
+    return server_->Api().Handle(request, nullptr).body;
+  }
   // The lines logged so far, once the log has written them.
   std::vector<std::string> LogLines() const {
     server_->FlushLog();

@@ -165,7 +165,14 @@ TEST(BoardProcess, RunningOutOfDescriptorsAnswersAndDoesNotSpin) {
   }
   EXPECT_EQ(answered, 5) << "every newcomer gets an answer, not a hang";
   held.clear();
-  EXPECT_EQ(Call(board.Port(), "GET", kScores).status, 200);
+  // The last newcomer may still be finishing its reply, busy, when the next one comes: give the
+  // service a moment to see the held connections go.
+  int status = 0;
+  for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    status = Call(board.Port(), "GET", kScores).status;
+  }
+  EXPECT_EQ(status, 200) << "once the held connections are gone, the service serves again";
 }
 
 class BoardCrash : public ::testing::TestWithParam<std::string> {};

@@ -410,6 +410,33 @@ TEST_P(BoardServerTest, AResultSentTwiceWithOneKeyCountsOnce) {
   EXPECT_EQ(PostAs(ann, "Ann", 9, "match-2").Json()["score"], 9);
 }
 
+// Scores sent at the same moment are committed together, in one group: within it a key still
+// counts once and a player still keeps the best score.
+TEST_P(BoardServerTest, ScoresSentAtOnceCountAsIfSentOneByOne) {
+  Player ann = Register(), bob = Register();
+  std::atomic<bool> go{false};
+  std::vector<std::future<HttpResult>> replies;
+  for (int i = 0; i < 24; ++i) {
+    replies.push_back(std::async(std::launch::async, [&, i] {
+      while (!go) std::this_thread::yield();
+      // Ann sends one result twelve times under one key; Bob sends twelve results.
+      return i % 2 == 0 ? PostAs(ann, "Ann", 100 + i, "match-1") : PostAs(bob, "Bob", i);
+    }));
+  }
+  go = true;
+  int fresh = 0, annScore = -1;
+  for (int i = 0; i < 24; ++i) {
+    HttpResult r = replies[static_cast<std::size_t>(i)].get();
+    ASSERT_EQ(r.status, 200) << r.body;
+    if (i % 2 == 0 && r.Json()["duplicate"] == false) {
+      ++fresh;
+      annScore = 100 + i;
+    }
+  }
+  EXPECT_EQ(fresh, 1) << "one key, one result";
+  EXPECT_EQ(Ranking(Get()), (Ranked{{"Ann", annScore}, {"Bob", 23}}));
+}
+
 TEST_P(BoardServerTest, TheOperatorCodeMayPostForAnyPlayer) {
   std::string id = RandomHex(16);
   HttpResult r = Call(board_->Port(), "POST", kScoresV2,

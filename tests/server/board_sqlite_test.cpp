@@ -55,11 +55,14 @@ TEST(SqliteBoard, WhenEveryConnectionIsBusyANewcomerGetsAWholeJson503) {
   auto busy = std::async(std::launch::async, [&] {
     return Call(board.Port(), "POST", kScores, R"({"name": "Bob", "score": 2})", kCode);
   });
-  testing::HttpResult turnedAway;
-  for (int attempt = 0; attempt < 90 && turnedAway.status != 503; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    turnedAway = Call(board.Port(), "GET", kScores);
+  // Until the write is inside the store its connection may still be waiting for its request,
+  // and a newcomer would rightly take its place: only come once it is busy.
+  for (int attempt = 0; attempt < 150; ++attempt) {
+    if (board.MetricsText().find("\nsquall_board_store_pool_in_use 1\n") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  testing::HttpResult turnedAway = Call(board.Port(), "GET", kScores);
   EXPECT_EQ(turnedAway.status, 503) << turnedAway.error;
   EXPECT_EQ(turnedAway.Json()["error"], "too many connections") << turnedAway.body;
   EXPECT_EQ(turnedAway.retryAfter, "1");
