@@ -13,6 +13,18 @@ ARGS ?=
 SECONDS ?= 60
 WORKERS ?= 4
 
+# The normal build (the game, the service and the tests). Its debug information is line tables
+# only: backtraces, sanitizer reports and profilers still name the function, file and line, and
+# a file compiles about a quarter faster (DEBUG_INFO=-g for a debugger's view of variables).
+DEBUG_INFO ?= -g1
+NORMAL_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG"
+
+# The sanitizer build: clang, for its speed and precompiled headers.
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON -DCMAKE_C_COMPILER=clang-14 \
+  -DCMAKE_CXX_COMPILER=clang++-14
+
 # Every bench_* executable the bench folders declare (bench/balance builds a tool, not a bench).
 BENCH_TARGETS := $(shell grep -ho '^add_executable.bench_[a-z0-9_]*' bench/*/CMakeLists.txt | cut -c16-)
 
@@ -26,7 +38,7 @@ deps:
 	@bash scripts/install-deps play
 
 configure: deps
-	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
 
 # The game and the service only; `make test` builds the rest.
 build: configure
@@ -53,10 +65,11 @@ web:
 web-serve: web
 	@bash scripts/web serve $(WEB_BUILD) $(WEB_PORT)
 
-# The browser build is made once here; its page test runs in the first pass only.
+# The browser build is made once here; its page test runs in the first pass only. (Running it
+# beside a desktop build saved nothing measurable: each build keeps the cores busy by itself.)
 test: format-check
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
 	@bash scripts/build run $(BUILD) $(JOBS)
 	@bash scripts/web build $(WEB_BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -64,7 +77,7 @@ test: format-check
 
 test-fast: build
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
 	@bash scripts/build run $(BUILD) $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -72,8 +85,7 @@ test-fast: build
 # keep memory on purpose are named in tests/leak_suppressions.txt.
 test-asan:
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	@bash scripts/build configure $(ASAN_BUILD) $(ASAN_CONFIG)
 	@bash scripts/build run $(ASAN_BUILD) $(JOBS)
 	@cd $(ASAN_BUILD) && \
 	  ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \

@@ -104,14 +104,19 @@ function(squall_module name)
   else()
     squall_reuse_pch(${name} squall_pch)
   endif()
+  squall_unity(${name})
   set_property(GLOBAL APPEND PROPERTY squall_libraries ${name})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/no_cycles.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
 
-# squall_test(NAME [SOURCES ...] DEPS ...): one GoogleTest binary, registered with CTest.
+# squall_test(NAME [SOURCES ...] DEPS ... [COST N]): one GoogleTest binary, registered with
+# CTest. COST marks a binary whose cases run long (whole matches, the game's own process): ctest
+# starts the dearest first, so a fresh build folder, with no timings of its own yet, does not end
+# waiting on one long case started last.
 function(squall_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;DEPS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -119,7 +124,12 @@ function(squall_test name)
   target_link_libraries(${name} PRIVATE squall_options ${T_DEPS} GTest::gmock GTest::gtest_main)
   squall_keep_libraries_loaded(${name})
   squall_reuse_pch(${name} squall_test_pch)
+  squall_unity(${name})
   # Parameterised cases are named by their suffix; the values would print as byte dumps.
+  set(cost)
+  if(T_COST)
+    set(cost COST ${T_COST})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "SQUALL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "SQUALL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${cost})
 endfunction()

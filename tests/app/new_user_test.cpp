@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,12 +50,43 @@ class NewUserRun : public ::testing::Test {
           for (json& c : object["components"]) {
             if (c["type"] == "Ader") c["adTime"] = 1e9;
             if (c["type"] == "AdsBetweenScenes") c["countScenesBetweenAds"] = 0;
+            if (c["type"] == "GameManager" && kShorterMatchSeconds > 0) ShortenClock(c);
           }
         }
       }
       std::ofstream(dir_ / "scenes" / name) << scene.dump();
     }
   }
+  // The sanitizers make a frame some twenty times dearer, so there the arena's clock runs 30 s
+  // instead of two minutes and a script's presses from the match's end on come that much
+  // earlier; the normal build plays the full two minutes.
+#ifdef SQUALL_SANITIZED
+  static constexpr int kShorterMatchSeconds = 90;
+#else
+  static constexpr int kShorterMatchSeconds = 0;
+#endif
+  static void ShortenClock(json& manager) {
+    const int seconds = manager.value("timerMinuts", 0) * 60 + manager.value("timerSeconds", 0);
+    manager["timerMinuts"] = 0;
+    manager["timerSeconds"] = seconds - kShorterMatchSeconds;
+  }
+  // The fixture script `name`, with the frames from `matchOver` on moved by the shorter clock.
+  std::string MatchScript(const std::string& name, int matchOver) const {
+    if (kShorterMatchSeconds == 0) return Fixture(name);
+    const int shift = static_cast<int>(std::lround(kShorterMatchSeconds / 0.0166667));
+    std::ifstream in(Fixture(name));
+    std::ofstream out(dir_ / name);
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      int length = 0;
+      if (std::sscanf(line.c_str(), "at frame %d%n", &frame, &length) == 1 && frame >= matchOver) {
+        line = "at frame " + std::to_string(frame - shift) + line.substr(length);
+      }
+      out << line << "\n";
+    }
+    return (dir_ / name).string();
+  }
+
   // A failed run leaves its folder (reports, log, scripts) for a look.
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
@@ -132,7 +164,7 @@ std::string TextOf(const json& report, const std::string& path) {
 }
 
 TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
-  ASSERT_EQ(Squall("--headless --script " + Fixture("new_user.script")), 0) << Log();
+  ASSERT_EQ(Squall("--headless --script " + MatchScript("new_user.script", 8720)), 0) << Log();
 
   const json menu = Read("01-menu.json");
   EXPECT_EQ(menu["scene"], "Menu");
@@ -185,7 +217,7 @@ TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
   // bar's target on the next visit of the menu.
   ASSERT_EQ(Squall("prefs set " + std::string(SaveKeys::gameCount.name) + " 49 --type int"), 0)
       << Log();
-  ASSERT_EQ(Squall("--headless --script " + Fixture("new_user_next.script")), 0) << Log();
+  ASSERT_EQ(Squall("--headless --script " + MatchScript("new_user_next.script", 7600)), 0) << Log();
   const json again = Read("21-shop-again.json");
   EXPECT_EQ(again["scene"], "Shop");
   EXPECT_FALSE(Shown(again, "Canvas/ColorPage/UnlockButton"));

@@ -3,19 +3,13 @@
 // Test support for the leader-table service: a server running in-process on an ephemeral
 // loopback port with a throw-away database, and a small HTTP client that talks to it.
 
-// Boost 1.74's coroutine support uses std::exchange without including <utility>.
-#include <utility>
-// clang-format off
-#include <boost/asio.hpp>
-// clang-format on
 #include <atomic>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -156,7 +150,8 @@ struct HttpResult {
   nlohmann::json Json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
 
-// One client connection; every operation is bounded by `timeout`.
+// One client connection; every operation is bounded by `timeout`. The HTTP code lives in
+// board_harness.cpp, so the tests that include this header don't compile the network library.
 class HttpConnection {
  public:
   using Headers = std::map<std::string, std::string>;
@@ -164,92 +159,27 @@ class HttpConnection {
   static constexpr const char* kOmit = "\x01omit";
 
   explicit HttpConnection(uint16_t port,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(5))
-      : stream_(ioc_), timeout_(timeout) {
-    stream_.expires_after(timeout_);
-    boost::asio::ip::tcp::endpoint at(boost::asio::ip::make_address("127.0.0.1"), port);
-    stream_.async_connect(at, [this](boost::beast::error_code ec) { ec_ = ec; });
-    RunAll();
-  }
-  bool Connected() const { return !ec_; }
+                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  ~HttpConnection();
+  HttpConnection(const HttpConnection&) = delete;
+  HttpConnection& operator=(const HttpConnection&) = delete;
+  bool Connected() const;
 
   HttpResult Request(const std::string& method, const std::string& target,
-                     const std::string& body = {}, const Headers& headers = {}) {
-    namespace http = boost::beast::http;
-    http::request<http::string_body> req(http::string_to_verb(method), target, 11);
-    if (req.method() == http::verb::unknown) req.method_string(method);
-    req.set(http::field::host, "127.0.0.1");
-    if (method == "POST") req.set(http::field::content_type, "application/json");
-    for (const auto& [k, v] : headers) {
-      if (v == kOmit) {
-        req.erase(k);
-      } else {
-        req.set(k, v);
-      }
-    }
-    req.body() = body;
-    if (!body.empty() || method == "POST") req.prepare_payload();
-    HttpResult result;
-    stream_.expires_after(timeout_);
-    http::async_write(stream_, req, [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
-    RunAll();
-    if (!ec_) result = ReadReply();
-    if (ec_) result.error = ec_.message();
-    return result;
-  }
-
+                     const std::string& body = {}, const Headers& headers = {});
   // Sends bytes as they are, e.g. a broken request line.
-  void SendRaw(const std::string& bytes) {
-    stream_.expires_after(timeout_);
-    boost::asio::async_write(stream_, boost::asio::buffer(bytes),
-                             [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
-    RunAll();
-  }
-
-  HttpResult ReadReply() {
-    namespace http = boost::beast::http;
-    http::response<http::string_body> res;
-    stream_.expires_after(timeout_);
-    http::async_read(stream_, buffer_, res,
-                     [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
-    RunAll();
-    HttpResult result;
-    if (ec_) {
-      result.error = ec_.message();
-      return result;
-    }
-    result.status = static_cast<int>(res.result_int());
-    result.body = res.body();
-    result.allow = std::string(res[http::field::allow]);
-    result.connection = std::string(res[http::field::connection]);
-    result.retryAfter = std::string(res[http::field::retry_after]);
-    result.allowOrigin = std::string(res[http::field::access_control_allow_origin]);
-    result.contentType = std::string(res[http::field::content_type]);
-    return result;
-  }
-
+  void SendRaw(const std::string& bytes);
+  HttpResult ReadReply();
   // True when the server closes the connection before `timeout` runs out.
-  bool ClosedByServer() {
-    char byte;
-    stream_.expires_after(timeout_);
-    stream_.async_read_some(boost::asio::buffer(&byte, 1),
-                            [this](boost::beast::error_code ec, std::size_t) { ec_ = ec; });
-    RunAll();
-    return ec_ == boost::asio::error::eof || ec_ == boost::asio::error::connection_reset;
-  }
+  bool ClosedByServer();
 
  private:
-  void RunAll() {
-    ioc_.restart();
-    ioc_.run();
-  }
-
-  boost::asio::io_context ioc_;
-  boost::beast::tcp_stream stream_;
-  boost::beast::flat_buffer buffer_;
-  std::chrono::milliseconds timeout_;
-  boost::beast::error_code ec_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
+
+// A loopback port that was free a moment ago.
+uint16_t FreeLoopbackPort();
 
 // One request on its own connection.
 inline HttpResult Call(uint16_t port, const std::string& method, const std::string& target,

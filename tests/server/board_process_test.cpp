@@ -17,18 +17,13 @@ namespace {
 
 using nlohmann::json;
 using testing::Call;
+using testing::FreeLoopbackPort;
 using testing::HttpConnection;
 using testing::HttpResult;
 using testing::TempDir;
 
 constexpr const char* kScores = "/api/v1/boards/arena/scores";
 const HttpConnection::Headers kCode = {{"X-Write-Code", "squall-local"}};
-
-uint16_t FreePort() {
-  boost::asio::io_context ioc;
-  boost::asio::ip::tcp::acceptor a(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
-  return a.local_endpoint().port();
-}
 
 // squall-board in a child process on 127.0.0.1.
 class BoardProcess {
@@ -40,7 +35,7 @@ class BoardProcess {
     rlim_t descriptorLimit = 0;  // 0: inherited
   };
 
-  explicit BoardProcess(Options o) : port_(FreePort()) {
+  explicit BoardProcess(Options o) : port_(FreeLoopbackPort()) {
     std::vector<std::string> args = {
         SQUALL_BOARD_BINARY, "--store", o.store,         "--port", std::to_string(port_),
         "--write-rate",      "1000000", "--write-burst", "1000000"};
