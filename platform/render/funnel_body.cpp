@@ -24,10 +24,6 @@ enum Row {
   kVariety = kParticleVariety,
 };
 
-uint8_t Channel(float v) {
-  return static_cast<uint8_t>(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
 glm::mat4 ToWorld(const ParticleEffect& effect) {
   const ParticleParams& p = effect.params;
   if (p[kExtra].w < 0.5f) return {p[0], p[1], p[2], p[3]};
@@ -62,7 +58,7 @@ PixelImage MakeBodyNoise(int size) {
       const float v = static_cast<float>(y) / static_cast<float>(size);
       const float n = 0.55f * LatticeNoise(u, v, 4, 17u) + 0.3f * LatticeNoise(u, v, 8, 29u) +
                       0.15f * LatticeNoise(u, v, 16, 43u);
-      *image.At(x, y) = Channel(n);
+      *image.At(x, y) = UnitToByte(n);
     }
   }
   return image;
@@ -166,10 +162,10 @@ void FunnelBodies::BuildVertices(Body& body, const ViewCamera& camera) {
       // The bands wind the way the particles climb: round by the swirl per unit of height.
       vertex.uv[0] = (around - turnsPerHeight * height) * kTilesAround;
       vertex.uv[1] = v;
-      vertex.color[0] = Channel(color.r * shade);
-      vertex.color[1] = Channel(color.g * shade);
-      vertex.color[2] = Channel(color.b * shade);
-      vertex.color[3] = Channel(alpha * edge);
+      vertex.color[0] = UnitToByte(color.r * shade);
+      vertex.color[1] = UnitToByte(color.g * shade);
+      vertex.color[2] = UnitToByte(color.b * shade);
+      vertex.color[3] = UnitToByte(alpha * edge);
       grid_.push_back(vertex);
     }
   }

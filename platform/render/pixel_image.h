@@ -22,6 +22,12 @@ struct PixelImage {
   void FlipRows();
 };
 
+// A 0..1 value as a byte, rounded and clamped.
+inline uint8_t UnitToByte(float v) {
+  const float clamped = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+  return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
+}
+
 // Reads a PNG (or any format stb_image knows) as RGBA; returns an error naming the file.
 std::string LoadPng(const std::string& path, PixelImage& out);
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/gl/shaders.h"
+#include "platform/render/pixel_image.h"
 
 namespace squall {
 namespace {
@@ -22,10 +23,6 @@ T ReadField(const std::byte* item, size_t offset) {
   T value;
   std::memcpy(&value, item + offset, sizeof(T));
   return value;
-}
-
-uint8_t Channel(float v) {
-  return static_cast<uint8_t>(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 const std::string& VertexSource() {
@@ -135,10 +132,10 @@ void ParticlePass::AddQuad(const float birth[4], const float origin[4], glm::vec
   Vertex v;
   std::memcpy(v.birth, birth, sizeof v.birth);
   std::memcpy(v.origin, origin, sizeof v.origin);
-  v.color[0] = Channel(color.r);
-  v.color[1] = Channel(color.g);
-  v.color[2] = Channel(color.b);
-  v.color[3] = Channel(color.a);
+  v.color[0] = UnitToByte(color.r);
+  v.color[1] = UnitToByte(color.g);
+  v.color[2] = UnitToByte(color.b);
+  v.color[3] = UnitToByte(color.a);
   for (int k = 0; k < 4; ++k) quads_.push_back(v);
 }
 
