@@ -31,15 +31,11 @@ std::string BodyPass::Open() {
   glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
   constexpr auto stride = static_cast<GLsizei>(sizeof(BodyVertex));
-  glEnableVertexAttribArray(shaders::kPosition);
-  glEnableVertexAttribArray(shaders::kUv);
-  glEnableVertexAttribArray(shaders::kQuadColor);
-  glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(BodyVertex, position)));
-  glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(BodyVertex, uv)));
-  glVertexAttribPointer(shaders::kQuadColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(BodyVertex, color)));
+  EnableVertexAttribute(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        offsetof(BodyVertex, position));
+  EnableVertexAttribute(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride, offsetof(BodyVertex, uv));
+  EnableVertexAttribute(shaders::kQuadColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        offsetof(BodyVertex, color));
   glBindVertexArray(0);
 
   const PixelImage noise = MakeBodyNoise(kNoiseSize);

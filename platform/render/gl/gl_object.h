@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 #include <GLES3/gl3.h>
@@ -55,5 +56,13 @@ using GlBuffer = GlObject<GlKind::Buffer>;
 using GlVertexArray = GlObject<GlKind::VertexArray>;
 using GlTexture = GlObject<GlKind::Texture>;
 using GlFramebuffer = GlObject<GlKind::Framebuffer>;
+
+// Turns on one attribute of the bound vertex array and points it at `offset` bytes into each
+// `stride`-byte vertex of the bound array buffer.
+inline void EnableVertexAttribute(GLuint location, GLint size, GLenum type, GLboolean normalise,
+                                  GLsizei stride, size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, size, type, normalise, stride, reinterpret_cast<void*>(offset));
+}
 
 }  // namespace squall

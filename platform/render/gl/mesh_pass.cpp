@@ -24,15 +24,12 @@ float MaxScale(const glm::mat4& m) {
 
 void SetVertexLayout() {
   constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(shaders::kPosition);
-  glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(shaders::kNormal);
-  glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(shaders::kColor);
-  glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  EnableVertexAttribute(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        offsetof(MeshVertex, position));
+  EnableVertexAttribute(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                        offsetof(MeshVertex, normal));
+  EnableVertexAttribute(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                        offsetof(MeshVertex, color));
   for (GLuint k = 0; k < 5; ++k) {
     glEnableVertexAttribArray(shaders::kModel0 + k);
     glVertexAttribDivisor(shaders::kModel0 + k, 1);

@@ -58,15 +58,11 @@ std::string ParticlePass::Open() {
   glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
   constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(shaders::kParticle);
-  glEnableVertexAttribArray(shaders::kParticleColor);
-  glEnableVertexAttribArray(shaders::kParticleOrigin);
-  glVertexAttribPointer(shaders::kParticle, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, birth)));
-  glVertexAttribPointer(shaders::kParticleOrigin, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, origin)));
-  glVertexAttribPointer(shaders::kParticleColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+  EnableVertexAttribute(shaders::kParticle, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, birth));
+  EnableVertexAttribute(shaders::kParticleOrigin, 4, GL_FLOAT, GL_FALSE, stride,
+                        offsetof(Vertex, origin));
+  EnableVertexAttribute(shaders::kParticleColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        offsetof(Vertex, color));
   glBindVertexArray(0);
   return {};
 }

@@ -23,8 +23,7 @@ std::string QuadPass::Open() {
   constexpr auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
   auto attribute = [](GLuint location, GLint size, GLenum type, GLboolean normalise,
                       size_t offset) {
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, type, normalise, stride, reinterpret_cast<void*>(offset));
+    EnableVertexAttribute(location, size, type, normalise, stride, offset);
   };
   attribute(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, position));
   attribute(shaders::kUv, 2, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, uv));
