@@ -93,6 +93,31 @@ glm::vec2 OutTo(glm::vec2 from, glm::vec2 normal, const IndicatorSpread::Frame& 
   return s < 1e29f ? from + normal * std::max(s, 0.0f) : from;
 }
 
+// One pass over `t` in `order`: each run of neighbours closer than `gap` (runs laid out by an
+// earlier pass count as joined, hence the slack) is laid out evenly around its middle. Says
+// whether anything moved.
+bool SpreadPass(std::vector<float>& t, const std::vector<size_t>& order, float gap) {
+  const size_t n = t.size();
+  const float joined = gap * 1.001f;
+  bool moved = false;
+  size_t first = 0;
+  while (first < n) {
+    size_t last = first;
+    while (last + 1 < n && t[order[last + 1]] - t[order[last]] < joined) ++last;
+    if (last > first) {
+      const float middle = (t[order[first]] + t[order[last]]) * 0.5f;
+      const float start = middle - gap * static_cast<float>(last - first) * 0.5f;
+      for (size_t k = first; k <= last; ++k) {
+        const float to = start + gap * static_cast<float>(k - first);
+        moved = moved || std::abs(to - t[order[k]]) > gap * 1e-3f;
+        t[order[k]] = to;
+      }
+    }
+    first = last + 1;
+  }
+  return moved;
+}
+
 // Spreads the values `t` (positions along a closed way of length `total`) so that neighbours
 // are `gap` apart; each crowded run is laid out evenly around the middle of where it stood.
 // The way is cut open at its widest empty stretch, so a run round the way's start is seen too.
@@ -114,17 +139,9 @@ void SpreadRuns(std::vector<float>& t, std::vector<size_t>& order, float total, 
               order.end());
   const float cut = t[order[0]];
   for (float& v : t) v = v < cut ? v + total : v;
-  size_t first = 0;
-  while (first < n) {
-    size_t last = first;
-    while (last + 1 < n && t[order[last + 1]] - t[order[last]] < gap) ++last;
-    if (last > first) {
-      const float middle = (t[order[first]] + t[order[last]]) * 0.5f;
-      const float start = middle - gap * static_cast<float>(last - first) * 0.5f;
-      for (size_t k = first; k <= last; ++k)
-        t[order[k]] = start + gap * static_cast<float>(k - first);
-    }
-    first = last + 1;
+  // Laying a run out evenly can bring it up to its neighbour runs, so join and lay out again
+  // until nothing moves; each further pass joins at least two runs, so n passes are enough.
+  for (size_t pass = 0; pass < n && SpreadPass(t, order, gap); ++pass) {
   }
 }
 

@@ -165,6 +165,9 @@ TEST(IndicatorSpreadTest, NeitherArrowsNorTheirLevelsStack) {
       {"either side of the lower-left corner", {{10, 187}, {37, 160}, {10, 242}}},
       {"either side of the upper-left corner", {{37, 610}, {10, 583}}},
       {"round the outline's start", {{12, 160}, {10, 163}, {10, 161}, {14, 160}}},
+      // Two crowds on the left edge, apart at first: each spread evenly, they grew into each other.
+      {"two crowds that meet once spread",
+       {{10, 300}, {10, 302}, {10, 304}, {10, 380}, {10, 382}, {10, 384}}},
   };
   IndicatorSpread::Scratch scratch;
   for (const ArrowCase& c : cases) {
