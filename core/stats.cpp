@@ -57,8 +57,8 @@ Stats* Stats::OfKind(const GameObject& object, TornadoKind kind) {
   for (const auto& c : object.components()) {
     Component* p = c.get();
     if (!p->type().Derives(stats, [p] { return dynamic_cast<Stats*>(p) != nullptr; })) continue;
-    auto* tornado = dynamic_cast<Stats*>(p);
-    if (tornado != nullptr && tornado->Kind() == kind) return tornado;
+    auto* tornado = static_cast<Stats*>(p);
+    if (tornado->Kind() == kind) return tornado;
   }
   return nullptr;
 }

@@ -39,9 +39,11 @@ constexpr float kCrowdedGoalRadii = 4.0f;
 constexpr float kTurnMinSpeed = 0.05f;
 // Detour searches the first stretch of every path it is asked for in the update that takes the
 // request. Requests are handed over a few an update, the longest waiting first, so that a crowd
-// all choosing goals at once (a match's start) spreads its planning over this many updates.
+// all choosing goals at once (a match's start) spreads its planning over at most this many
+// updates. Never fewer than four an update: with two, bots chasing the player waited often
+// enough to catch it about a third as often over the locations' seeded matches.
 constexpr int kPlanSpreadUpdates = 8;
-constexpr int kMinPlansPerUpdate = 2;
+constexpr int kMinPlansPerUpdate = 4;
 
 constexpr unsigned char kSteering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
                                     DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |

@@ -118,7 +118,7 @@ T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
       Component* p = c.get();
       if (p->type().Derives(*exact, [p] { return dynamic_cast<T*>(p) != nullptr; })) {
-        return dynamic_cast<T*>(p);
+        return static_cast<T*>(p);
       }
     }
   }

@@ -340,7 +340,7 @@ TEST_F(NavCrowdTest, AFullCrowdRefusesMoreAgents) {
   EXPECT_EQ(error, "NavCrowd::AddAgent: the crowd is full (2 agents)");
 }
 
-// Sixteen agents sent off in the same frame are handed to the planner a few an update (two for
+// Sixteen agents sent off in the same frame are handed to the planner a few an update (four for
 // this crowd), in the order they were asked for, so no update plans for all of them; an agent
 // whose plan is still waiting stands as it was and says its path is pending, and one whose
 // goal is dropped meanwhile gets none.
@@ -358,11 +358,11 @@ TEST_F(NavCrowdTest, ACrowdSentOffTogetherIsPlannedAFewAgentsAnUpdateInTheOrderA
   }
   const int dropped = ids[15];
   crowd.ResetPath(dropped);
-  for (int update = 1; update <= 7; ++update) {
+  for (int update = 1; update <= 3; ++update) {
     crowd.Update(kDt);
     SCOPED_TRACE(::testing::Message() << "update " << update);
     for (int i = 0; i < 15; ++i) {
-      const bool started = i < 2 * update;
+      const bool started = i < 4 * update;
       EXPECT_EQ(FlatSpeed(crowd.Velocity(ids[i])) > 0.0f, started) << "agent " << i;
       if (started) continue;
       EXPECT_TRUE(crowd.PathPending(ids[i])) << "agent " << i;
