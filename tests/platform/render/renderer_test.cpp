@@ -458,6 +458,14 @@ TEST_F(RendererTest, LowQualityKeepsTheInterfaceSharpAndSkipsTheShadowPass) {
   same.Add(UiQuad{{11, 11, 1, 1}, {0.5f, 0.5f}, 0, kQuadRed});
   renderer_->Draw(same, kSize);
   EXPECT_LT(low.Stats().drawCalls, renderer_->Stats().drawCalls);
+  // Switched to full, it makes the shadow map it went without and draws what a full one draws.
+  low.SetQuality(RenderQuality::Full);
+  low.Draw(list, kSize);
+  const int fullCalls = low.Stats().drawCalls;
+  const PixelImage full = low.ReadPixels();
+  renderer_->Draw(same, kSize);
+  EXPECT_EQ(fullCalls, renderer_->Stats().drawCalls);
+  EXPECT_EQ(full.pixels, renderer_->ReadPixels().pixels);
 }
 
 TEST_F(RendererTest, UnknownMeshesAndSpritesDrawSafely) {
