@@ -1,7 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -34,7 +34,9 @@ template <class T>
 bool SameBits(const T& a, const T& b) {
   using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
   static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-  const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+  Words x, y;  // copied, not cast: the browser build's library has no std::bit_cast
+  std::memcpy(x.data(), &a, sizeof(T));
+  std::memcpy(y.data(), &b, sizeof(T));
   uint32_t differ = 0;  // no early exit, no library call: a few words, mostly equal
   for (size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
   return differ == 0;
