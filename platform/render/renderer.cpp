@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/device/log.h"
 #include "platform/render/font.h"
 #include "platform/render/frustum.h"
 #include "platform/render/gl/body_pass.h"
@@ -169,8 +170,10 @@ struct Renderer::Impl {
   RenderQuality quality = RenderQuality::Full;
   bool software = false;
   bool open = false;
+  bool shadowMapFailed = false;
 
   std::string Open(const RendererSettings& s);
+  bool HasShadowMap();
   FrameUniforms Frame(const DrawList& list, glm::ivec2 size, bool shadows) const;
   void Build(const DrawList& list, const FrameUniforms& frame, bool shadows);
   void UploadAtlases();
@@ -193,18 +196,36 @@ std::string Renderer::Impl::Open(const RendererSettings& s) {
   sprites = std::make_unique<SpriteAtlas>(settings.spriteAtlasSize);
   quads = std::make_unique<QuadBuilder>(*sprites, *glyphs);
   for (auto error : {meshPass.Open(), particlePass.Open(), bodyPass.Open(), quadPass.Open(),
-                     shadowMap.Open(settings.shadowMapSize), sceneTarget.Open()}) {
+                     sceneTarget.Open()}) {
     if (!error.empty()) return "renderer: " + error;
   }
   software = SoftwareRenderer();
   quality = settings.quality != RenderQuality::Auto ? settings.quality
             : software                              ? RenderQuality::Low
                                                     : RenderQuality::Full;
+  // The shadow map is big (a 2048² depth texture) and low quality never draws it: it is made
+  // when a quality that draws it is first used, and here already when that is the start.
+  if (quality != RenderQuality::Low) {
+    if (auto error = shadowMap.Open(settings.shadowMapSize); !error.empty()) {
+      return "renderer: " + error;
+    }
+  }
   spriteTexture = MakeTexture(GL_RGBA8, GL_RGBA, sprites->Pixels());
   glyphTexture = MakeTexture(GL_R8, GL_RED, glyphs->Atlas());
   sprites->TakeDirty();
   open = true;
   return {};
+}
+
+bool Renderer::Impl::HasShadowMap() {
+  if (shadowMap.IsOpen()) return true;
+  if (shadowMapFailed) return false;
+  if (auto error = shadowMap.Open(settings.shadowMapSize); !error.empty()) {
+    Log::Error("renderer: " + error + "; drawing without shadows");
+    shadowMapFailed = true;
+    return false;
+  }
+  return true;
 }
 
 FrameUniforms Renderer::Impl::Frame(const DrawList& list, glm::ivec2 size, bool shadows) const {
@@ -454,7 +475,8 @@ void Renderer::Draw(const DrawList& list, glm::ivec2 framebufferSize) {
   impl.framebufferSize = framebufferSize;
   impl.glyphs->BeginFrame();
   const bool shadows = list.shadows.enabled && list.shadows.strength > 0 &&
-                       list.shadows.radius > 0 && impl.quality != RenderQuality::Low;
+                       list.shadows.radius > 0 && impl.quality != RenderQuality::Low &&
+                       impl.HasShadowMap();
   const FrameUniforms frame = impl.Frame(list, framebufferSize, shadows);
   impl.Build(list, frame, shadows);
   const auto built = Clock::now();

@@ -42,9 +42,9 @@ struct SpriteResult {
 };
 
 // Draws one DrawList per frame with OpenGL ES 3.0 into the current framebuffer: lit, fogged,
-// shadowed meshes drawn instanced (one draw call per mesh, however many copies), particles,
-// world text, then the interface in list order. Needs a current GL ES 3.0 context (Window makes
-// one) for its whole life; not copyable.
+// shadowed meshes drawn instanced (copies of every mesh share a few draw calls a pass, however
+// many meshes and copies are in view), particles, world text, then the interface in list order.
+// Needs a current GL ES 3.0 context (Window makes one) for its whole life; not copyable.
 class Renderer {
  public:
   Renderer();

@@ -3,22 +3,39 @@
 namespace squall::shaders {
 
 // Attribute locations shared by the code that fills the buffers and the shaders.
-inline constexpr unsigned kPosition = 0, kNormal = 1, kColor = 2, kModel0 = 3, kTint = 7;
+inline constexpr unsigned kPosition = 0, kModel0 = 3, kTint = 7;
+inline constexpr unsigned kCorner = 0, kMeshCorners = 8;
 inline constexpr unsigned kUv = 1, kQuadColor = 2, kLocal = 3, kFill = 4, kMode = 5;
 inline constexpr unsigned kParticle = 0, kParticleColor = 1, kParticleOrigin = 2;
 
-// Meshes: per-vertex position, face normal, part colour; per-instance model matrix and tint.
-// Our faces are flat, so the light a face gets is worked out per vertex; each pixel adds only
-// its shadow and its fog.
-inline constexpr const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
+// Meshes: every mesh's corners (three a triangle) in one texture, a layer each for position,
+// face normal and part colour; per-instance model matrix, tint and the mesh's corner range.
+// One call draws instances of several meshes, each as many corners as the largest of them:
+// corners past an instance's own mesh all land on one point outside the view, so their
+// triangles vanish. Our faces are flat, so the light a face gets is worked out per vertex;
+// each pixel adds only its shadow and its fog.
+inline constexpr const char* kMeshVertexHead = R"(#version 300 es
+precision highp float;
+precision highp int;
+precision highp sampler2DArray;
+layout(location = 0) in int aCorner;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aTint;
+layout(location = 8) in ivec2 aMesh;  // first corner, corner count
+uniform sampler2DArray uCorners;
+vec4 Corner(int layer) {
+  int corner = aMesh.x + min(aCorner, aMesh.y - 1);
+  return texelFetch(uCorners, ivec3(corner & 2047, corner >> 11, layer), 0);
+}
+vec4 Place(vec4 clip) {
+  return aCorner < aMesh.y ? clip : vec4(2.0, 2.0, 2.0, 1.0);
+}
+)";
+
+inline constexpr const char* kMeshVertexMain = R"(
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
@@ -32,6 +49,9 @@ out vec4 vDirect;   // what the sun adds where it reaches; alpha: the part's
 out vec3 vWorld;
 out vec4 vShadow;
 void main() {
+  vec3 aPosition = Corner(0).xyz;
+  vec3 aNormal = Corner(1).xyz;
+  vec4 aColor = Corner(2);
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   mat3 linear = mat3(model);
   // Inverse-transpose of rotation × scale without an inverse: divide by each axis' squared scale.
@@ -50,7 +70,7 @@ void main() {
   // Looking the shadow up a little off the surface, along its normal, keeps lit faces free of
   // self-shadowing stripes without detaching shadows from their casters.
   vShadow = uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0);
-  gl_Position = uViewProjection * world;
+  gl_Position = Place(uViewProjection * world);
 }
 )";
 
@@ -94,15 +114,7 @@ void main() {
 
 // Meshes without the shadow map: our faces are flat, so lighting per vertex is the same as per
 // pixel, and only the fog is left to each pixel.
-inline constexpr const char* kMeshVertexUnshadowed = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec4 aTint;
+inline constexpr const char* kMeshVertexUnshadowedMain = R"(
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -111,6 +123,9 @@ uniform vec3 uAmbientGround;
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
+  vec3 aPosition = Corner(0).xyz;
+  vec3 aNormal = Corner(1).xyz;
+  vec4 aColor = Corner(2);
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   mat3 linear = mat3(model);
   vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
@@ -122,7 +137,7 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec4 color = aColor * aTint;
   vColor = vec4(color.rgb * (ambient + uLightColor * direct), color.a);
-  gl_Position = uViewProjection * world;
+  gl_Position = Place(uViewProjection * world);
 }
 )";
 
@@ -141,15 +156,11 @@ void main() {
 )";
 
 // Shadow caster: depth only.
-inline constexpr const char* kShadowVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
+inline constexpr const char* kShadowVertexMain = R"(
 uniform mat4 uLightViewProjection;
 void main() {
-  gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(Corner(0).xyz, 1.0);
+  gl_Position = Place(uLightViewProjection * world);
 }
 )";
 

@@ -29,6 +29,8 @@ std::string ShadowMap::Open(int size) {
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
+    depth_ = {};
+    framebuffer_ = {};
     return "shadow map framebuffer incomplete (status " + std::to_string(status) + ")";
   }
   return {};

@@ -14,6 +14,7 @@ namespace squall {
 class ShadowMap {
  public:
   std::string Open(int size);
+  bool IsOpen() const { return static_cast<bool>(depth_); }
   // Light view-projection for a square area of half-side `radius` around `center`, with the
   // projection snapped to whole texels so shadow edges do not crawl as the area moves.
   glm::mat4 LightViewProjection(glm::vec3 center, float radius, glm::vec3 direction) const;

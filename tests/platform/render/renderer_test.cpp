@@ -352,6 +352,56 @@ TEST_F(RendererTest, InstancesOfOneMeshShareADrawCall) {
   EXPECT_EQ(renderer_->Stats().meshInstances, 0u);
 }
 
+// Meshes of every size in one row: more kinds than a pass has calls, so small meshes are drawn
+// in the calls of bigger ones.
+TEST_F(RendererTest, MeshesOfManyKindsShareDrawCallsAndDrawOnlyThemselves) {
+  std::vector<MeshId> kinds{Cube()};
+  for (const char* name : {"tree", "bush", "house", "car", "rock", "fence", "lamp", "crate"})
+    kinds.push_back(Model(name));
+  for (ModelShape shape : {ModelShape::Cylinder, ModelShape::Sphere}) {
+    ModelPart part;
+    part.shape = shape;
+    part.position = {0, 0.5f, 0};
+    kinds.push_back(renderer_->UploadMesh(BuildMesh(ModelData{{part}})));
+  }
+  DrawList list = EmptyList();
+  list.camera.position = {0, 3, -30};
+  list.camera.rotation = LookRotation(glm::vec3(0, 1, 0) - list.camera.position);
+  list.lighting.fogEnd = 0;
+  list.shadows.enabled = false;  // each picture below shows one prop and nothing it casts
+  std::vector<MeshInstance> row;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const float x = (static_cast<float>(i) - static_cast<float>(kinds.size()) * 0.5f) * 3.2f;
+    row.push_back({kinds[i], Place({x, 0, 0}, 0, glm::vec3(0.5f))});
+  }
+  list.meshes = row;
+  const PixelImage together = Render(list);
+  EXPECT_LT(renderer_->Stats().drawCalls, static_cast<int>(kinds.size()));
+  // Each prop drawn alone: together, every pixel is that prop's or the sky, never a stray
+  // triangle of the bigger mesh whose call a small one shared.
+  std::vector<bool> covered(together.pixels.size() / 4, false);
+  for (const MeshInstance& instance : row) {
+    list.meshes = {instance};
+    const PixelImage alone = Render(list);
+    int mismatches = 0;
+    for (size_t p = 0; p < covered.size(); ++p) {
+      const uint8_t* a = &alone.pixels[p * 4];
+      const uint8_t* t = &together.pixels[p * 4];
+      const glm::ivec3 sky = glm::ivec3(glm::round(glm::vec3(kSky) * 255.0f));
+      if (std::abs(a[0] - sky.r) + std::abs(a[1] - sky.g) + std::abs(a[2] - sky.b) <= 3) continue;
+      covered[p] = true;
+      mismatches += std::abs(a[0] - t[0]) + std::abs(a[1] - t[1]) + std::abs(a[2] - t[2]) > 3;
+    }
+    EXPECT_EQ(mismatches, 0) << "mesh " << static_cast<uint32_t>(instance.mesh);
+  }
+  int strays = 0;
+  for (size_t p = 0; p < covered.size(); ++p) {
+    const uint8_t* t = &together.pixels[p * 4];
+    strays += !covered[p] && !Near({t[0], t[1], t[2], t[3]}, kSky, 3);
+  }
+  EXPECT_EQ(strays, 0);
+}
+
 TEST_F(RendererTest, SteadyFrameAllocatesNothing) {
   DemoScene scene(*renderer_, Cube(), Model("ground"), Model("tree"), Model("house"),
                   Model("crate"), Model("rock"), Model("car"), Model("fence"), Model("lamp"));
@@ -408,6 +458,14 @@ TEST_F(RendererTest, LowQualityKeepsTheInterfaceSharpAndSkipsTheShadowPass) {
   same.Add(UiQuad{{11, 11, 1, 1}, {0.5f, 0.5f}, 0, kQuadRed});
   renderer_->Draw(same, kSize);
   EXPECT_LT(low.Stats().drawCalls, renderer_->Stats().drawCalls);
+  // Switched to full, it makes the shadow map it went without and draws what a full one draws.
+  low.SetQuality(RenderQuality::Full);
+  low.Draw(list, kSize);
+  const int fullCalls = low.Stats().drawCalls;
+  const PixelImage full = low.ReadPixels();
+  renderer_->Draw(same, kSize);
+  EXPECT_EQ(fullCalls, renderer_->Stats().drawCalls);
+  EXPECT_EQ(full.pixels, renderer_->ReadPixels().pixels);
 }
 
 TEST_F(RendererTest, UnknownMeshesAndSpritesDrawSafely) {
