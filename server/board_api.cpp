@@ -141,8 +141,16 @@ BoardApi::BoardApi(ScoreStore& store, const BoardConfig& config, BoardMetrics& m
       log_(std::move(log)),
       clock_(config.clock),
       limiter_(config.writesPerSecond, config.writeBurst),
-      cache_(config.cacheFor) {
+      cache_(config.cacheFor),
+      tops_(store, config.cacheFor) {
   if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+  // The top in memory first, so that a reply rebuilt after the cache learns of the write holds
+  // it.
+  store_.OnRecorded([this](const ScoreSubmission& s, const SubmitOutcome& outcome) {
+    tops_.Recorded(s.board, s.row, outcome);
+    cache_.Invalidate(s.board);
+    ranks_.Recorded(s.board, outcome);
+  });
   auto param = [](const RouteParams& p, std::size_t i) { return p.at(i); };
   const Route table[] = {
       {"GET", "/healthz", false, [this](auto&, auto&) { return Healthz(); }},
@@ -345,10 +353,6 @@ BoardReply BoardApi::Record(const std::string& board, ScoreRow row, const std::s
   ranks_.Submitting();
   ok = store_.Submit(submission, outcome, error);
   if (!ok) return StoreFailure(error);
-  if (!outcome.duplicate) {
-    cache_.Invalidate(board);
-    ranks_.Recorded(board, outcome);
-  }
   return {};
 }
 
@@ -365,7 +369,7 @@ ReplyCache::Body BoardApi::CachedTop(const std::string& key, const std::string& 
   if (auto hit = cache_.Get(key)) return hit;
   uint64_t generation = cache_.Generation(board);
   std::vector<ScoreRow> rows;
-  if (!store_.Page(board, limit, std::nullopt, rows, error)) return nullptr;
+  if (!tops_.Top(board, limit, rows, error)) return nullptr;
   json body{{"entries", Entries(rows, v2)}};
   if (v2) body["next"] = NextCursor(rows, limit);
   auto text = std::make_shared<const std::string>(DumpJson(body));
@@ -452,7 +456,7 @@ BoardReply BoardApi::AddV2(std::string_view board, const BoardRequest& request) 
                    ? store_.Standing(b, player, 0, standing, error)
                    : ranks_.RankOf(b, outcome.after, standing.entry.rank, standing.total, error);
   if (!outcome.duplicate) standing.entry.score = outcome.after.score;
-  if (!known || !store_.Page(b, *limit, std::nullopt, top, error)) return StoreFailure(error);
+  if (!known || !tops_.Top(b, *limit, top, error)) return StoreFailure(error);
   return Json(200, json{{"duplicate", outcome.duplicate},
                         {"player", player},
                         {"rank", standing.entry.rank},

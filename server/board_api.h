@@ -12,6 +12,7 @@
 #include "server/board_config.h"
 #include "server/board_metrics.h"
 #include "server/board_ranks.h"
+#include "server/board_tops.h"
 #include "server/rate_limiter.h"
 #include "server/reply_cache.h"
 #include "server/score_store.h"
@@ -114,6 +115,7 @@ class BoardApi {
   ReplyCache cache_;
   std::mutex rebuildMutex_;
   BoardRanks ranks_{store_};
+  BoardTops tops_;
   GaugeSource gauges_;
   std::vector<std::function<std::string()>> moreMetrics_;
   std::vector<Route> routes_;

@@ -1,4 +1,6 @@
 // squall-board: the leader-table service. See docs/leaderboard-api.md.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +11,8 @@
 #include "server/score_store.h"
 
 namespace {
+
+constexpr int kKeepFreedBytes = 512 << 20;
 
 std::optional<std::string> Env(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -30,6 +34,12 @@ sigset_t BlockStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The store frees and takes back page-sized blocks all the time (a reading connection drops
+  // its whole page cache after every write), and glibc gave each freed top of a thread's heap
+  // back to the kernel at once: the next use faulted it in again, and each give-back flushed the
+  // TLB on every core the service runs on. Under steady adds that was a third of the committing
+  // thread's time. Freed memory is kept for reuse instead.
+  mallopt(M_TRIM_THRESHOLD, kKeepFreedBytes);
   squall::BoardOptions options =
       squall::ParseBoardOptions(std::vector<std::string>(argv + 1, argv + argc), Env);
   if (options.help) {

@@ -41,18 +41,22 @@ constexpr const char* kSchema =
   "  date = CASE WHEN excluded.score > e.score THEN excluded.date ELSE e.date END,"          \
   "  seq = CASE WHEN excluded.score > e.score THEN excluded.seq ELSE e.seq END,"             \
   "  score = GREATEST(e.score, excluded.score)"                                              \
-  " RETURNING e.score, e.seq, (SELECT score FROM old), (SELECT seq FROM old)"
+  " RETURNING e.score, e.seq, (SELECT score FROM old), (SELECT seq FROM old),"               \
+  "  (SELECT seq FROM arrived)"
+// The arrival is taken once (a query with a volatile function is run once) and returned too:
+// it orders renames.
 constexpr const char* kUpsert =
-    "WITH old AS (SELECT score, seq FROM entries WHERE board = $1 AND player = $2)"
+    "WITH old AS (SELECT score, seq FROM entries WHERE board = $1 AND player = $2),"
+    " arrived AS (SELECT nextval('arrival') AS seq)"
     " INSERT INTO entries AS e (board, player, name, score, seconds, text, date, seq)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7, nextval('arrival'))" SQUALL_UPSERT_TAIL;
+    " SELECT $1, $2, $3, $4::integer, $5::integer, $6, $7, seq FROM arrived" SQUALL_UPSERT_TAIL;
 constexpr const char* kClaimAndUpsert =
     "WITH claim AS (INSERT INTO submissions (player, key, board, date) VALUES ($2, $8, $1, $7)"
     "  ON CONFLICT DO NOTHING RETURNING 1),"
-    " old AS (SELECT score, seq FROM entries WHERE board = $1 AND player = $2)"
+    " old AS (SELECT score, seq FROM entries WHERE board = $1 AND player = $2),"
+    " arrived AS (SELECT nextval('arrival') AS seq WHERE EXISTS (SELECT 1 FROM claim))"
     " INSERT INTO entries AS e (board, player, name, score, seconds, text, date, seq)"
-    " SELECT $1, $2, $3, $4::integer, $5::integer, $6, $7, nextval('arrival')"
-    " WHERE EXISTS (SELECT 1 FROM claim)" SQUALL_UPSERT_TAIL;
+    " SELECT $1, $2, $3, $4::integer, $5::integer, $6, $7, seq FROM arrived" SQUALL_UPSERT_TAIL;
 #undef SQUALL_UPSERT_TAIL
 constexpr const char* kUpsertName = "squall_upsert";
 constexpr const char* kClaimAndUpsertName = "squall_claim_and_upsert";
@@ -296,6 +300,8 @@ class PostgresScoreStore : public ScoreStore {
     return groups_.Submit(s, outcome, error);
   }
 
+  void OnRecorded(RecordedHook hook) override { groups_.OnRecorded(std::move(hook)); }
+
   bool ArrivalMark(int64_t& mark, std::string& error) override {
     Pool::Lease c(readers_, error);
     if (!c) return false;
@@ -462,6 +468,7 @@ class PostgresScoreStore : public ScoreStore {
     outcome.after = {static_cast<int32_t>(number(0)), number(1)};
     outcome.existed = PQgetisnull(now, 0, 2) == 0;
     if (outcome.existed) outcome.before = {static_cast<int32_t>(number(2)), number(3)};
+    outcome.arrival = number(4);
     return true;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct SubmitOutcome {
   bool existed = false;    // the player had an entry on the board before
   EntryKey before;         // that entry, when it existed
   EntryKey after;          // the entry now (unless a duplicate)
+  int64_t arrival = 0;     // the arrival this submission took (unless a duplicate); the entry's
+                           // seq when it raised the score, and the order of renames either way
 };
 
 // A score to record. With an idempotency key, a second submission with the same key by the same
@@ -80,6 +83,14 @@ class ScoreStore {
   // details, date and a new arrival order; the name follows the latest submission either way.
   virtual bool Submit(const ScoreSubmission& submission, SubmitOutcome& outcome,
                       std::string& error) = 0;
+
+  // Tells `hook` of each score this store records from now on (not of a duplicate), one at a
+  // time in the order they were committed, before their Submit calls return. Views kept in
+  // memory follow the writes through it: when one player's scores share a commit, applying them
+  // in the order their callers happen to return would get that player wrong. Set it once,
+  // before the store is shared.
+  using RecordedHook = std::function<void(const ScoreSubmission&, const SubmitOutcome&)>;
+  virtual void OnRecorded(RecordedHook hook) = 0;
 
   // A number that moves whenever any writer (this service, a replica, another process) records
   // a score: each recorded score moves it by one, other changes may move it too.

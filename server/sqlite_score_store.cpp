@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +24,8 @@ constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
 // journal size limit, so starting over never has to cut the file down first.
 constexpr int kRestartLogPages = 32768;
 constexpr int kRestartPatienceMs = 100;
+constexpr int kCatchUpRounds = 4;
+constexpr auto kQuickCopy = std::chrono::milliseconds(5);
 
 // Version 1 was a single `scores` table keyed by name; version 2 keys entries by player.
 constexpr const char* kSchema =
@@ -45,7 +50,7 @@ constexpr const char* kFromVersion1 =
     "UPDATE arrival SET next = (SELECT COALESCE(MAX(seq), 0) + 1 FROM entries);"
     "DROP TABLE scores;";
 
-constexpr const char* kNextSeq = "UPDATE arrival SET next = next + 1 RETURNING next - 1";
+constexpr const char* kSetArrival = "UPDATE arrival SET next = ?1";
 constexpr const char* kMark = "SELECT next FROM arrival";
 constexpr const char* kKeyOf = "SELECT score, seq FROM entries WHERE board = ?1 AND player = ?2";
 constexpr const char* kBoardKeys = "SELECT score, seq FROM entries WHERE board = ?1";
@@ -264,6 +269,8 @@ class SqliteScoreStore : public ScoreStore {
     return groups_.Submit(s, outcome, error);
   }
 
+  void OnRecorded(RecordedHook hook) override { groups_.OnRecorded(std::move(hook)); }
+
   bool ArrivalMark(int64_t& mark, std::string& error) override {
     Lease db(*this, error);
     if (!db) return false;
@@ -330,10 +337,22 @@ class SqliteScoreStore : public ScoreStore {
     writesInFlight_ += static_cast<int>(group.size());
     std::string error;
     bool ok = Exec(db.get(), "BEGIN IMMEDIATE", error);
-    for (GroupCommit::Waiting* w : group) {
-      ok = ok && SubmitInTransaction(db, *w->submission, w->outcome, error);
+    // The arrival counter is read and written once a group: the write lock keeps other
+    // processes out meanwhile.
+    int64_t next = 0;
+    {
+      Query mark(db, kMark);
+      if (ok && mark.Row()) {
+        next = mark.ColumnInt(0);
+      } else if (ok) {
+        ok = false;
+        error = sqlite3_errmsg(db.get());
+      }
     }
-    ok = ok && Exec(db.get(), "COMMIT", error);
+    for (GroupCommit::Waiting* w : group) {
+      ok = ok && SubmitInTransaction(db, *w->submission, w->outcome, next, error);
+    }
+    ok = ok && Query(db, kSetArrival).Int(1, next).Run(error) && Exec(db.get(), "COMMIT", error);
     if (!ok) {
       std::string ignored;
       Exec(db.get(), "ROLLBACK", ignored);
@@ -380,8 +399,8 @@ class SqliteScoreStore : public ScoreStore {
   // log's end (more comes while it copies), and a log starts over only from a checkpoint that
   // did: it grew by 100 MB a second, every read searched it, and when writes paused at last the
   // first commit after cut the file down for a stall of half a second. So once the log is
-  // long, writes wait while the last few pages are copied and the readers move off the log (the
-  // database's sync, 10 to 30 ms, is most of that), and the next commit starts it over.
+  // long, writes wait while the last few pages are copied and the readers move off the log (see
+  // CatchUp for what keeps that short), and the next commit starts it over.
   void Checkpoints(Connection& c) {
     std::unique_lock lock(checkpointMutex_);
     while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
@@ -389,11 +408,35 @@ class SqliteScoreStore : public ScoreStore {
       int logPages = 0;
       sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
       if (logPages > kRestartLogPages) {
+        CatchUp(c);
         std::lock_guard writes(writeMutex_);
         sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
       }
       lock.lock();
     }
+  }
+
+  // Before writes are held for a restart. A passive copy under steady writes never reaches the
+  // log's end, and only a copy that does syncs the database file: so the restart had to sync
+  // the log written since the last copy, copy it, and then sync every page copied since the
+  // last restart, all while writes waited (50 to 120 ms, more as the database grew). Here the
+  // file is synced first, and the log copied again until a copy is quick, each copying what came
+  // in during the one before; the pause is left with the last few milliseconds' writes.
+  void CatchUp(Connection& c) {
+    SyncDatabaseFile();
+    for (int round = 0; round < kCatchUpRounds; ++round) {
+      auto started = std::chrono::steady_clock::now();
+      sqlite3_wal_checkpoint_v2(c.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (std::chrono::steady_clock::now() - started < kQuickCopy) break;
+    }
+  }
+
+  // Any descriptor of the file syncs its pages.
+  void SyncDatabaseFile() const {
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::close(fd);
   }
 
   ConnectionPtr Connect(std::string& error) {
@@ -441,8 +484,9 @@ class SqliteScoreStore : public ScoreStore {
     return ok && Exec(db, "COMMIT", error);
   }
 
+  // `nextArrival` is the arrival counter of the transaction, written back by the caller.
   static bool SubmitInTransaction(Connection& db, const ScoreSubmission& s, SubmitOutcome& outcome,
-                                  std::string& error) {
+                                  int64_t& nextArrival, std::string& error) {
     outcome = {};
     if (!s.idempotencyKey.empty()) {
       Query claim(db, kClaimKey);
@@ -461,13 +505,8 @@ class SqliteScoreStore : public ScoreStore {
         return false;
       }
     }
-    Query seq(db, kNextSeq);
-    if (!seq.Row()) {
-      error = sqlite3_errmsg(db.get());
-      return false;
-    }
-    int64_t arrival = seq.ColumnInt(0);
-    if (!seq.Run(error)) return false;
+    int64_t arrival = nextArrival++;
+    outcome.arrival = arrival;
     const ScoreRow& r = s.row;
     bool improves = !outcome.existed || r.score > outcome.before.score;
     outcome.after = improves ? EntryKey{r.score, arrival} : outcome.before;
