@@ -17,7 +17,7 @@ class Text;
 // Sits on a tracked tornado and keeps two overlay images for it: a marker at its screen position
 // while it is on screen, and an arrow pinned to the screen edge, turned towards it, while it is
 // not. Screen points are pixels from the lower-left corner, z the depth in front of the camera.
-class Indicator : public Component {
+class Indicator final : public Component {
  public:
   static void DeclareFields(Fields<Indicator>& f);
 

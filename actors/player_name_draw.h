@@ -12,7 +12,7 @@ class Transform;
 
 // Moves a tornado's name label after it with the camera's smoothing, so the label trails the
 // tornado instead of sticking to it.
-class PlayerNameDraw : public Component {
+class PlayerNameDraw final : public Component {
  public:
   static void DeclareFields(Fields<PlayerNameDraw>& f);
 

@@ -42,6 +42,17 @@ void WorldBox(const Transform& t, const ModelRenderer& model, glm::vec3& lo, glm
   }
 }
 
+// False only when the model's world box is surely no taller than `height`. Its height is worked
+// out from the box's half sizes (cheaper than turning the eight corners WorldBox turns), and a
+// box within rounding of `height` counts as maybe taller, so WorldBox decides those.
+bool MayBeTallerThan(const Transform& t, const ModelRenderer& model, float height) {
+  const glm::vec3 half = (model.mesh().boundsMax - model.mesh().boundsMin) * 0.5f;
+  const glm::mat4& m = t.localToWorldMatrix();
+  const float tall =
+      2.0f * (std::abs(m[0].y) * half.x + std::abs(m[1].y) * half.y + std::abs(m[2].y) * half.z);
+  return tall > height * (1.0f - 1e-3f);
+}
+
 }  // namespace
 
 void PropLook::DeclareFields(Fields<PropLook>& f) {
@@ -113,18 +124,23 @@ void PropLook::Mark(glm::vec3 eye, glm::vec3 player, float reach, int playerLvl)
     if (!hit->isTrigger) continue;
     GameObject* prop = hit->gameObject();
     if (!prop->activeInHierarchy()) continue;
-    const EnemyDestroyer* d = prop->GetComponent<EnemyDestroyer>();
-    ModelRenderer* model = prop->GetComponent<ModelRenderer>();
-    if (d == nullptr || model == nullptr || d->isAround) continue;
-    const glm::vec3 p = prop->transform()->position();
+    // Most props found are neither in glint reach nor tall: they are let go before anything
+    // else of theirs is looked up.
+    const Transform& place = *prop->transform();
+    const glm::vec3 p = place.position();
     const float distance = glm::length(glm::vec2(p.x - player.x, p.z - player.z));
-    const bool glints = distance < reach && d->lvl <= static_cast<float>(playerLvl);
+    ModelRenderer* model = prop->GetComponent<ModelRenderer>();
+    if (model == nullptr) continue;
     bool hides = false;
-    if (distance < kHiderReach) {
+    if (distance < kHiderReach && MayBeTallerThan(place, *model, kHidingHeight)) {
       glm::vec3 lo, hi;
-      WorldBox(*prop->transform(), *model, lo, hi);
+      WorldBox(place, *model, lo, hi);
       hides = hi.y - lo.y > kHidingHeight && SegmentHitsBox(eye, player, lo, hi);
     }
+    if (!hides && distance >= reach) continue;
+    const EnemyDestroyer* d = prop->GetComponent<EnemyDestroyer>();
+    if (d == nullptr || d->isAround) continue;
+    const bool glints = distance < reach && d->lvl <= static_cast<float>(playerLvl);
     if (!glints && !hides) continue;
     Touched& t = TouchedFor(*model);
     t.glint = glints ? 1.0f : 0.0f;

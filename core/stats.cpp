@@ -11,6 +11,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/component_type.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/text_mesh.h"
@@ -52,9 +53,12 @@ void Play(const Ref<ParticleSystem>& effect) {
 }  // namespace
 
 Stats* Stats::OfKind(const GameObject& object, TornadoKind kind) {
+  const ComponentType& stats = ComponentTypes::Of<Stats>();
   for (const auto& c : object.components()) {
-    auto* tornado = dynamic_cast<Stats*>(c.get());
-    if (tornado != nullptr && tornado->Kind() == kind) return tornado;
+    Component* p = c.get();
+    if (!p->type().Derives(stats, [p] { return dynamic_cast<Stats*>(p) != nullptr; })) continue;
+    auto* tornado = static_cast<Stats*>(p);
+    if (tornado->Kind() == kind) return tornado;
   }
   return nullptr;
 }

@@ -3,6 +3,7 @@
 // (its bots replaced by the requested number), else a generated ground with 300 props.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -144,6 +145,16 @@ void SetBots(json& doc, int bots) {
   }
 }
 
+// Room for every timed frame ahead, so that keeping a time allocates nothing in the frames.
+std::vector<double>& FrameTimes() {
+  static std::vector<double> times = [] {
+    std::vector<double> t;
+    t.reserve(1 << 20);
+    return t;
+  }();
+  return times;
+}
+
 bool Start(Engine& engine, const json& doc, benchmark::State& state) {
   SceneLoadResult result = SceneLoader(kScenes).LoadJson(doc, "Arena", "bench arena");
   if (!result.scene) {
@@ -181,9 +192,23 @@ void BM_MatchFrame(benchmark::State& state) {
   Engine engine;
   if (!Start(engine, doc, state)) return;
   for (int i = 0; i < kWarmUpFrames; ++i) engine.RunFrame(kDt);
-  for (auto _ : state) engine.RunFrame(kDt);
+  // Each frame is timed too: a frame where every bot plans at once shows as the worst one.
+  std::vector<double>& frames = FrameTimes();
+  frames.clear();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    engine.RunFrame(kDt);
+    frames.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
   const NavSurface* surface = NavSurface::Active();
   state.counters["agents"] = surface ? static_cast<double>(surface->crowd().AgentCount()) : 0.0;
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty()) {
+    state.counters["p99_us"] = frames[frames.size() * 99 / 100];
+    state.counters["worst_us"] = frames.back();
+  }
   state.SetLabel(label);
 }
 BENCHMARK(BM_MatchFrame)->ArgName("bots")->Arg(0)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,8 @@
 // crowd step is reported as a ratio (64 agents against 8) measured in the same run, together
 // with the allocations a steady step makes (it should make none).
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -79,11 +81,16 @@ class Roamers {
     crowd_.Update(kDt);
   }
 
+  // Every agent at once gets a goal anywhere on the level, most of them far.
+  void SendAllFar() {
+    for (int id : ids_) crowd_.SetDestination(id, RandomPoint(1.0f));
+  }
+
  private:
-  glm::vec3 RandomPoint() {
+  // Near the middle by default, so that agents meet and avoid each other.
+  glm::vec3 RandomPoint(float spread = 0.2f) {
     std::uniform_real_distribution<float> along(-kHalfGround + 2.0f, kHalfGround - 2.0f);
-    // Near the middle, so that agents meet and avoid each other.
-    glm::vec3 p{along(random_) * 0.2f, 0.0f, along(random_) * 0.2f};
+    glm::vec3 p{along(random_) * spread, 0.0f, along(random_) * spread};
     LevelMesh().SamplePosition(p, 10.0f, &p);
     return p;
   }
@@ -107,6 +114,35 @@ void BM_CrowdUpdate(benchmark::State& state) {
       static_cast<double>(allocations.Count()) / static_cast<double>(steps);
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Once a second every agent is sent far away in the same frame (a match's start, or bots all
+// drawing new goals together): the steps that plan them are the crowd's dearest, so the worst
+// step is reported beside the mean.
+void BM_CrowdPlanBurst(benchmark::State& state) {
+  Roamers roamers(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) roamers.Step();
+  static std::vector<double> steps = [] {
+    std::vector<double> v;
+    v.reserve(1 << 20);
+    return v;
+  }();
+  steps.clear();
+  for (auto _ : state) {
+    if (steps.size() % 60 == 0) roamers.SendAllFar();
+    const auto start = std::chrono::steady_clock::now();
+    roamers.Step();
+    steps.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(steps.begin(), steps.end());
+  state.counters["agents"] = static_cast<double>(state.range(0));
+  if (!steps.empty()) {
+    state.counters["p99_us"] = steps[steps.size() * 99 / 100];
+    state.counters["worst_us"] = steps.back();
+  }
+}
+BENCHMARK(BM_CrowdPlanBurst)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const bench::RatioReporter& reporter) {
   if (auto r = reporter.Ratio("BM_CrowdUpdate/64", "BM_CrowdUpdate/8", /*cpu=*/true)) {

@@ -17,7 +17,7 @@ class Transform;
 // A particle effect on a scene object: its settings come from the scene file. Every frame
 // (headless too) it runs only the emission — births and deaths; where each particle is, is
 // worked out when it is drawn, from its birth (particle_motion.h).
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
   static void DeclareFields(Fields<ParticleSystem>& f);
 

@@ -37,6 +37,13 @@ constexpr float kStallTime = 0.5f;
 constexpr float kCrowdedGoalRadii = 4.0f;
 // Below this speed the motion has no reliable direction to turn the facing toward.
 constexpr float kTurnMinSpeed = 0.05f;
+// Detour searches the first stretch of every path it is asked for in the update that takes the
+// request. Requests are handed over a few an update, the longest waiting first, so that a crowd
+// all choosing goals at once (a match's start) spreads its planning over at most this many
+// updates. Never fewer than four an update: with two, bots chasing the player waited often
+// enough to catch it about a third as often over the locations' seeded matches.
+constexpr int kPlanSpreadUpdates = 8;
+constexpr int kMinPlansPerUpdate = 4;
 
 constexpr unsigned char kSteering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
                                     DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
@@ -132,6 +139,7 @@ struct NavCrowd::Agent {
   glm::vec3 anchor{};     // where it last made progress
   float stalled = 0.0f;   // seconds since then
   int planCount = 0;
+  uint64_t planWaiting = 0;  // when its plan was asked for (for the order); 0: none waiting
 };
 
 void NavCrowd::CrowdDeleter::operator()(dtCrowd* crowd) const {
@@ -277,20 +285,41 @@ bool NavCrowd::SetDestination(int id, glm::vec3 goal, std::string* error) {
   return true;
 }
 
+// The plan starts at the next update with room for it (see StartPlans); until then the agent
+// keeps to the path it has, and a new goal asked for meanwhile keeps its place in the line.
 void NavCrowd::Plan(Agent& agent) {
-  crowd_->requestMoveTarget(agent.crowdIndex, agent.goalRef, &agent.goal.x);
   agent.arrived = false;
-  agent.anchor = agent.position;
-  agent.stalled = 0.0f;
   ++agent.planCount;
-  ApplySpeed(agent, agent.params.speed);
+  if (agent.planWaiting == 0) agent.planWaiting = ++planRequests_;
+}
+
+int NavCrowd::StartPlans(int room) {
+  int started = 0;
+  for (; started < room; ++started) {
+    Agent* first = nullptr;
+    for (Agent& agent : agents_) {
+      if (agent.used && agent.planWaiting != 0 && agent.crowdIndex >= 0 &&
+          (first == nullptr || agent.planWaiting < first->planWaiting)) {
+        first = &agent;
+      }
+    }
+    if (first == nullptr) break;
+    first->planWaiting = 0;
+    crowd_->requestMoveTarget(first->crowdIndex, first->goalRef, &first->goal.x);
+    first->anchor = first->position;
+    first->stalled = 0.0f;
+    ApplySpeed(*first, first->params.speed);
+  }
+  return started;
 }
 
 // Moves the end of the agent's current path to a nearby goal without planning again, the way a
 // chased target that moves a little each frame is best followed.
 bool NavCrowd::SlideGoal(Agent& agent, glm::vec3 goal) {
   dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex);
-  if (agent.arrived || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial) return false;
+  if (agent.planWaiting != 0 || agent.arrived || ag->targetState != DT_CROWDAGENT_TARGET_VALID ||
+      ag->partial)
+    return false;
   if (!ag->corridor.moveTargetPosition(&goal.x, mesh_->query_.get(), crowd_->getFilter(0))) {
     return false;
   }
@@ -311,6 +340,7 @@ void NavCrowd::ResetPath(int id) {
   if (!agent) return;
   agent->hasGoal = false;
   agent->arrived = false;
+  agent->planWaiting = 0;
   if (agent->crowdIndex >= 0) crowd_->resetMoveTarget(agent->crowdIndex);
 }
 
@@ -355,9 +385,13 @@ bool NavCrowd::Warp(int id, glm::vec3 position, std::string* error) {
 void NavCrowd::Update(float dt) {
   Sync();
   if (!crowd_ || !(dt > 0.0f)) return;
+  const int agents = AgentCount();
+  int room = std::max(kMinPlansPerUpdate, (agents + kPlanSpreadUpdates - 1) / kPlanSpreadUpdates);
+  room -= StartPlans(room);
   for (Agent& agent : agents_) {
     if (agent.used && agent.crowdIndex >= 0) Steer(agent, dt);
   }
+  StartPlans(room);  // an agent pushed off its resting spot walks back in this same update
   ChooseAvoidance();
   crowd_->update(dt, nullptr);
   for (Agent& agent : agents_) {
@@ -382,7 +416,7 @@ void NavCrowd::ChooseAvoidance() {
 
 // Arrival and braking, decided before Detour moves the agents.
 void NavCrowd::Steer(Agent& agent, float dt) {
-  if (!agent.hasGoal) return;
+  if (!agent.hasGoal || agent.planWaiting != 0) return;
   const dtCrowdAgent& ag = *crowd_->getAgent(agent.crowdIndex);
   if (agent.arrived) {
     // Pushed off its spot by the others: walk back.
@@ -493,7 +527,7 @@ glm::vec3 NavCrowd::Destination(int id) const {
 
 bool NavCrowd::HasPath(int id) const {
   const Agent* agent = Find(id);
-  if (!agent || !agent->hasGoal || agent->crowdIndex < 0) return false;
+  if (!agent || !agent->hasGoal || agent->crowdIndex < 0 || agent->planWaiting != 0) return false;
   return agent->arrived ||
          crowd_->getAgent(agent->crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
@@ -501,7 +535,7 @@ bool NavCrowd::HasPath(int id) const {
 bool NavCrowd::PathPending(int id) const {
   const Agent* agent = Find(id);
   if (!agent || !agent->hasGoal || agent->arrived || agent->crowdIndex < 0) return false;
-  return IsPlanning(crowd_->getAgent(agent->crowdIndex)->targetState);
+  return agent->planWaiting != 0 || IsPlanning(crowd_->getAgent(agent->crowdIndex)->targetState);
 }
 
 bool NavCrowd::HasArrived(int id) const {
@@ -513,7 +547,9 @@ float NavCrowd::RemainingDistance(int id) const {
   const Agent* agent = Find(id);
   if (!agent || !agent->hasGoal) return 0.0f;
   if (agent->arrived) return glm::distance(agent->position, agent->pathEnd);
-  if (agent->crowdIndex < 0) return std::numeric_limits<float>::infinity();
+  if (agent->crowdIndex < 0 || agent->planWaiting != 0) {
+    return std::numeric_limits<float>::infinity();
+  }
   const dtCrowdAgent& ag = *crowd_->getAgent(agent->crowdIndex);
   if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return std::numeric_limits<float>::infinity();
   return CornerPathLength(ag);

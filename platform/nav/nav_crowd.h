@@ -73,7 +73,8 @@ class NavCrowd {
   // destination. On failure the agent stays where it was.
   bool Warp(int id, glm::vec3 position, std::string* error = nullptr);
 
-  // Advances every agent by dt seconds. Allocates nothing.
+  // Advances every agent by dt seconds. Allocates nothing. New paths are planned a few agents
+  // an update, in the order they were asked for, so that no update plans for all at once.
   void Update(float dt);
 
   glm::vec3 Position(int id) const;
@@ -105,6 +106,8 @@ class NavCrowd {
   bool CreateCrowd(std::string* error);
   bool Place(Agent& agent, glm::vec3 position, const char* function, std::string* error);
   void Plan(Agent& agent);
+  // Hands up to `room` waiting plans to Detour; says how many it did.
+  int StartPlans(int room);
   bool SlideGoal(Agent& agent, glm::vec3 goal);
   void ApplySpeed(Agent& agent, float speed);
   void Steer(Agent& agent, float dt);
@@ -122,6 +125,7 @@ class NavCrowd {
   CrowdSettings settings_;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::vector<Agent> agents_;
+  uint64_t planRequests_ = 0;
 };
 
 }  // namespace squall

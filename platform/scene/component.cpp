@@ -17,7 +17,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  Engine::ActivationChanged();
+  if (enabled && !started_) Engine::ActivationChanged();
   if (!registered_ || !gameObject_->activeInHierarchy()) return;
   if (enabled && !enabledCalled_) {
     if (!awoken_) {

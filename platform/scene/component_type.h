@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,28 @@ struct ComponentType {
   bool hasUpdate = false;
   bool hasEndOfFrame = false;
   const FieldTable* fields = nullptr;
+
+  // Whether a component of this type is also a `base` (a type it derives from), as `ask` finds
+  // for one such component. The answer depends on the types alone, so the first few pairs
+  // asked are kept: looking a component up by a base type then costs no cast per miss.
+  template <class Ask>
+  bool Derives(const ComponentType& base, Ask&& ask) const {
+    for (Derivation& d : derives_) {
+      if (d.base == &base) return d.derives;
+      if (d.base == nullptr) {
+        d = {&base, ask()};
+        return d.derives;
+      }
+    }
+    return ask();
+  }
+
+ private:
+  struct Derivation {
+    const ComponentType* base = nullptr;
+    bool derives = false;
+  };
+  mutable std::array<Derivation, 8> derives_{};
 };
 
 class ComponentTypes {

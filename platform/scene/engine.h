@@ -97,8 +97,9 @@ class Engine {
 
   // --- used by GameObject and Component ---
   void OnComponentAttached(Component* component);
-  // Some component was enabled or disabled, or some object (de)activated: a component waiting
-  // for its first-frame step may be ready now. Until then the start queue is not walked again.
+  // A component that has not had its first-frame step was enabled, or an object holding one was
+  // activated: it may be ready now. Until then the start queue is not walked again (disabling
+  // or deactivating never makes a waiting component ready, and a started one never waits).
   static void ActivationChanged() { ++activationChanges_; }
   void MarkForDestroy(GameObject* object);
   void MarkForDestroy(Component* component);

@@ -1,5 +1,7 @@
 #include "platform/scene/game_object.h"
 
+#include <algorithm>
+
 #include "platform/scene/engine.h"
 
 namespace squall {
@@ -106,7 +108,10 @@ void GameObject::PropagateActive(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  Engine::ActivationChanged();
+  if (now && std::any_of(components_.begin(), components_.end(),
+                         [](const auto& c) { return !c->started_; })) {
+    Engine::ActivationChanged();
+  }
   const bool live = scene_ != nullptr && scene_->live();
   if (live) {
     for (size_t i = 0; i < components_.size(); ++i) {

@@ -116,7 +116,10 @@ T* GameObject::GetComponent() const {
   }
   if constexpr (!std::is_final_v<T>) {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      Component* p = c.get();
+      if (p->type().Derives(*exact, [p] { return dynamic_cast<T*>(p) != nullptr; })) {
+        return static_cast<T*>(p);
+      }
     }
   }
   return nullptr;

@@ -88,8 +88,12 @@ void Transform::MarkDirty() {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    // translate * rotate * scale written out: the same numbers (up to the sign of a zero)
+    // without three full matrix products, for every moved object every frame.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    glm::mat4 local(1.0f);
+    for (int i = 0; i < 3; ++i) local[i] = glm::vec4(r[i] * localScale_[i], 0.0f);
+    local[3] = glm::vec4(localPosition_, 1.0f);
     world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
   }

@@ -43,34 +43,45 @@ void SortEntries(std::vector<CanvasEntry>& entries) {
 
 }  // namespace
 
-float Canvas::scaleFactor() const {
-  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
-  // Every element's layout asks, many times a frame, and the answer changes only with its inputs.
-  const ScaleInputs inputs{Screen::width(), Screen::height(), referenceResolution,
-                           matchWidthOrHeight};
-  if (scaleKnown_ && inputs == scaleInputs_) return scale_;
-  const float logWidth = std::log2(static_cast<float>(inputs.width) / referenceResolution.x);
-  const float logHeight = std::log2(static_cast<float>(inputs.height) / referenceResolution.y);
-  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  scale_ = std::exp2(logWidth + (logHeight - logWidth) * match);
-  scaleInputs_ = inputs;
-  scaleKnown_ = true;
-  return scale_;
+Canvas::LayoutInputs Canvas::CurrentInputs() const {
+  return {Screen::width(),       Screen::height(),    Screen::reservedBottom(),
+          Screen::reservedTop(), referenceResolution, matchWidthOrHeight};
 }
 
-UiLayout Canvas::RootLayout() const {
-  UiLayout layout;
-  layout.scaleFactor = scaleFactor();
-  // A banner's strip is not the interface's to use.
-  const float bottom = Screen::reservedBottom();
-  const float usable = static_cast<float>(Screen::height()) - bottom - Screen::reservedTop();
-  layout.rect = {0.0f, bottom / layout.scaleFactor,
-                 static_cast<float>(Screen::width()) / layout.scaleFactor,
-                 std::max(usable, 0.0f) / layout.scaleFactor};
-  layout.toScreen = glm::mat3(1.0f);
-  layout.toScreen[0][0] = layout.scaleFactor;
-  layout.toScreen[1][1] = layout.scaleFactor;
-  return layout;
+float Canvas::ScaleFor(const LayoutInputs& inputs) const {
+  if (inputs.reference.x <= 0.0f || inputs.reference.y <= 0.0f) return 1.0f;
+  const float logWidth = std::log2(static_cast<float>(inputs.width) / inputs.reference.x);
+  const float logHeight = std::log2(static_cast<float>(inputs.height) / inputs.reference.y);
+  const float match = std::clamp(inputs.match, 0.0f, 1.0f);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+float Canvas::scaleFactor() const {
+  return KeptRootLayout(nullptr).scaleFactor;
+}
+
+const UiLayout& Canvas::KeptRootLayout(uint64_t* stamp) const {
+  // Every element's layout starts here, many times a frame, and the answer changes only with
+  // the screen and the canvas's settings.
+  const LayoutInputs inputs = CurrentInputs();
+  if (rootStamp_ == 0 || !(inputs == inputs_)) {
+    UiLayout& layout = root_;
+    layout = UiLayout{};
+    layout.scaleFactor = ScaleFor(inputs);
+    // A banner's strip is not the interface's to use.
+    const float bottom = inputs.reservedBottom;
+    const float usable = static_cast<float>(inputs.height) - bottom - inputs.reservedTop;
+    layout.rect = {0.0f, bottom / layout.scaleFactor,
+                   static_cast<float>(inputs.width) / layout.scaleFactor,
+                   std::max(usable, 0.0f) / layout.scaleFactor};
+    layout.toScreen = glm::mat3(1.0f);
+    layout.toScreen[0][0] = layout.scaleFactor;
+    layout.toScreen[1][1] = layout.scaleFactor;
+    inputs_ = inputs;
+    rootStamp_ = NextLayoutStamp();
+  }
+  if (stamp != nullptr) *stamp = rootStamp_;
+  return root_;
 }
 
 std::span<const Ref<Canvas>> Canvas::InDrawOrder() {

@@ -28,7 +28,10 @@ class Canvas final : public Component {
 
   float scaleFactor() const;
   // The screen as the parent rect of the canvas's top-level elements.
-  UiLayout RootLayout() const;
+  UiLayout RootLayout() const { return KeptRootLayout(nullptr); }
+  // The same, kept until the screen or the canvas's settings change; `stamp` (if given) gets
+  // its stamp (see NextLayoutStamp), so elements laid out in it can tell it is still the same.
+  const UiLayout& KeptRootLayout(uint64_t* stamp) const;
 
   // Enabled canvases, back to front: by sortingOrder, ties in the order they were enabled. The
   // view lasts until the next call or until a canvas is enabled or disabled.
@@ -40,15 +43,20 @@ class Canvas final : public Component {
   static void DeclareFields(Fields<Canvas>& f);
 
  private:
-  struct ScaleInputs {
+  // Everything the root layout follows.
+  struct LayoutInputs {
     int width = 0, height = 0;
+    float reservedBottom = 0.0f, reservedTop = 0.0f;
     glm::vec2 reference{0.0f};
     float match = 0.0f;
-    bool operator==(const ScaleInputs&) const = default;
+    bool operator==(const LayoutInputs&) const = default;
   };
-  mutable ScaleInputs scaleInputs_;
-  mutable float scale_ = 1.0f;
-  mutable bool scaleKnown_ = false;
+  LayoutInputs CurrentInputs() const;
+  float ScaleFor(const LayoutInputs& inputs) const;
+
+  mutable LayoutInputs inputs_;
+  mutable UiLayout root_;
+  mutable uint64_t rootStamp_ = 0;  // 0 until the root layout is first worked out
 };
 
 }  // namespace squall

@@ -15,7 +15,7 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 // A sprite drawn in the element's rect, optionally only partly (a progress bar, a draining
 // circle). fillOrigin picks the side the fill grows from: for Horizontal 0 = left, 1 = right; for
 // Vertical 0 = bottom, 1 = top; for Radial360 0 = bottom, 1 = right, 2 = top, 3 = left.
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   std::string sprite;  // sprite name under assets/sprites, without extension; empty = white
   FillMethod fillMethod = FillMethod::None;

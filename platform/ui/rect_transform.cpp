@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,18 +30,37 @@ glm::mat3 PlacementMatrix(glm::vec2 offset, const Transform& t) {
   return m;
 }
 
-UiLayout ScreenLayout() {
-  UiLayout layout;
-  layout.rect = {0.0f, 0.0f, static_cast<float>(Screen::width()),
-                 static_cast<float>(Screen::height())};
-  return layout;
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  Words x, y;  // copied, not cast: the browser build's library has no std::bit_cast
+  std::memcpy(x.data(), &a, sizeof(T));
+  std::memcpy(y.data(), &b, sizeof(T));
+  uint32_t differ = 0;  // no early exit, no library call: a few words, mostly equal
+  for (size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
 }
 
-// The rect an object's parents give it: the nearest placement above it.
-bool ParentLayoutOf(const GameObject& object, UiLayout& out) {
-  out = ScreenLayout();
+// The screen as the parent of an element on no canvas, kept while the screen keeps its size.
+RectTransform::Kept ScreenLayout() {
+  static UiLayout layout;
+  static glm::ivec2 size{-1, -1};
+  static uint64_t stamp = 0;
+  const glm::ivec2 now{Screen::width(), Screen::height()};
+  if (stamp == 0 || now != size) {
+    layout = UiLayout{};
+    layout.rect = {0.0f, 0.0f, static_cast<float>(now.x), static_cast<float>(now.y)};
+    size = now;
+    stamp = NextLayoutStamp();
+  }
+  return {&layout, stamp, false};
+}
+
+// The layout an object's parents give it: the nearest placement above it.
+RectTransform::Kept ParentLayoutOf(const GameObject& object) {
   const Transform* parent = object.transform()->parent();
-  return parent != nullptr && RectTransform::LayoutOf(*parent->gameObject(), out);
+  return parent != nullptr ? RectTransform::KeptLayoutOf(*parent->gameObject()) : ScreenLayout();
 }
 
 }  // namespace
@@ -61,22 +81,56 @@ UiLayout RectTransform::LayoutIn(const UiLayout& parent) const {
   return layout;
 }
 
-bool RectTransform::LayoutOf(const GameObject& object, UiLayout& out) {
-  if (const Canvas* c = object.GetComponent<Canvas>()) {
-    out = c->RootLayout();
-    return true;
+RectTransform::Inputs RectTransform::CurrentInputs() const {
+  return {anchorMin,
+          anchorMax,
+          pivot,
+          anchoredPosition,
+          sizeDelta,
+          transform()->localRotation(),
+          transform()->localScale()};
+}
+
+RectTransform::Kept RectTransform::KeptLayoutIn(const Kept& parent) const {
+  // The UI asks for the same layouts many times a frame (every label checks the HUD's pieces,
+  // the edge arrows read and move theirs): work one out again only when what it follows moved.
+  const Inputs inputs = CurrentInputs();
+  if (keptStamp_ == 0 || keptParentStamp_ != parent.stamp || !SameBits(inputs, keptInputs_)) {
+    kept_ = LayoutIn(*parent.layout);
+    keptInputs_ = inputs;
+    keptParentStamp_ = parent.stamp;
+    keptStamp_ = NextLayoutStamp();
   }
-  UiLayout above;
-  const bool onCanvas = ParentLayoutOf(object, above);
+  return {&kept_, keptStamp_, parent.onCanvas};
+}
+
+RectTransform::Kept RectTransform::KeptLayoutOf(const GameObject& object) {
+  if (const Canvas* c = object.GetComponent<Canvas>()) {
+    Kept root{nullptr, 0, true};
+    root.layout = &c->KeptRootLayout(&root.stamp);
+    return root;
+  }
+  const Kept above = ParentLayoutOf(object);
   const RectTransform* own = object.GetComponent<RectTransform>();
-  out = own != nullptr ? own->LayoutIn(above) : above;
-  return onCanvas;
+  return own != nullptr ? own->KeptLayoutIn(above) : above;
+}
+
+bool RectTransform::LayoutOf(const GameObject& object, UiLayout& out) {
+  const Kept kept = KeptLayoutOf(object);
+  out = *kept.layout;
+  return kept.onCanvas;
 }
 
 UiLayout RectTransform::Layout() const {
-  UiLayout layout;
-  LayoutOf(*gameObject(), layout);
-  return layout;
+  return *KeptLayoutOf(*gameObject()).layout;
+}
+
+Rect RectTransform::rect() const {
+  return KeptLayoutOf(*gameObject()).layout->rect;
+}
+
+std::array<glm::vec2, 4> RectTransform::GetScreenCorners() const {
+  return KeptLayoutOf(*gameObject()).layout->ScreenCorners();
 }
 
 Canvas* RectTransform::canvas() const {
@@ -87,13 +141,12 @@ Canvas* RectTransform::canvas() const {
 }
 
 glm::vec3 RectTransform::position() const {
-  return glm::vec3(Layout().ToScreen({0.0f, 0.0f}), 0.0f);
+  return glm::vec3(KeptLayoutOf(*gameObject()).layout->ToScreen({0.0f, 0.0f}), 0.0f);
 }
 
 void RectTransform::SetPosition(glm::vec3 screenPixels) {
   if (GetComponent<Canvas>() != nullptr) return;  // a canvas always covers the screen
-  UiLayout parent;
-  ParentLayoutOf(*gameObject(), parent);
+  const UiLayout& parent = *ParentLayoutOf(*gameObject()).layout;
   glm::vec2 inParent;
   if (!parent.ToLocal(glm::vec2(screenPixels), inParent)) return;
   anchoredPosition = inParent - PivotAnchorIn(parent.rect);

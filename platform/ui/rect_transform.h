@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -34,9 +36,9 @@ class RectTransform final : public Component {
 
   // The laid-out rect relative to the pivot, in this element's units (canvas units before its
   // own and its ancestors' scale).
-  Rect rect() const { return Layout().rect; }
+  Rect rect() const;
   // Lower-left, upper-left, upper-right, lower-right corners in screen pixels.
-  std::array<glm::vec2, 4> GetScreenCorners() const { return Layout().ScreenCorners(); }
+  std::array<glm::vec2, 4> GetScreenCorners() const;
   // The pivot in screen pixels (z = 0).
   glm::vec3 position() const;
   // Moves anchoredPosition so that the pivot lands on this screen point (z is ignored). Does
@@ -57,8 +59,34 @@ class RectTransform final : public Component {
 
   static void DeclareFields(Fields<RectTransform>& f);
 
+  // A layout kept by whoever worked it out, with its stamp (see NextLayoutStamp). It stays where
+  // it is, but the next query may work it out again, so read it before asking for another.
+  struct Kept {
+    const UiLayout* layout = nullptr;
+    uint64_t stamp = 0;
+    bool onCanvas = false;
+  };
+  static Kept KeptLayoutOf(const GameObject& object);
+
  private:
   glm::vec2 PivotAnchorIn(const Rect& parentRect) const;
+  Kept KeptLayoutIn(const Kept& parent) const;
+
+  // Everything this element's own layout follows besides its parent's layout. Compared by bytes,
+  // so a kept layout is only reused for inputs it was worked out from, to the bit.
+  struct Inputs {
+    glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  Inputs CurrentInputs() const;
+
+  // The last layout worked out: the fields are public and the transform changes freely, so it
+  // is kept with what it was made from and checked against that on every use.
+  mutable Inputs keptInputs_{};
+  mutable uint64_t keptParentStamp_ = 0;
+  mutable uint64_t keptStamp_ = 0;  // 0: nothing kept
+  mutable UiLayout kept_;
 };
 
 }  // namespace squall

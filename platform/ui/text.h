@@ -12,7 +12,7 @@ class Fields;
 
 // A text label drawn in the element's rect. fontSize is in canvas units; the renderer scales it
 // with the canvas and the element. Text is UTF-8.
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   Text() { color = {0.196f, 0.196f, 0.196f, 1.0f}; }
 

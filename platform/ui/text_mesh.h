@@ -18,7 +18,7 @@ class Fields;
 // Text placed in the 3D world (the name labels above tornadoes): drawn at its object's world
 // position, facing along its rotation, one line height = characterSize world units. `anchor`
 // says which point of the text block sits at that position.
-class TextMesh : public Component {
+class TextMesh final : public Component {
  public:
   std::string text;
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};

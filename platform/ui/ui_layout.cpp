@@ -21,4 +21,9 @@ std::array<glm::vec2, 4> UiLayout::ScreenCorners() const {
   return {ToScreen(lo), ToScreen({lo.x, hi.y}), ToScreen(hi), ToScreen({hi.x, lo.y})};
 }
 
+uint64_t NextLayoutStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace squall

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
@@ -27,5 +28,9 @@ struct UiLayout {
   // Lower-left, upper-left, upper-right, lower-right, in screen pixels.
   std::array<glm::vec2, 4> ScreenCorners() const;
 };
+
+// A fresh number for a layout just worked out, never handed out twice: a layout kept with its
+// number can be told from any other by the number alone.
+uint64_t NextLayoutStamp();
 
 }  // namespace squall

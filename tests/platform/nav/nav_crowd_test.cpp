@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -337,6 +338,46 @@ TEST_F(NavCrowdTest, AFullCrowdRefusesMoreAgents) {
   Add(kEast);
   EXPECT_EQ(crowd.AddAgent(kSouthWest, {}, &error), -1);
   EXPECT_EQ(error, "NavCrowd::AddAgent: the crowd is full (2 agents)");
+}
+
+// Sixteen agents sent off in the same frame are handed to the planner a few an update (four for
+// this crowd), in the order they were asked for, so no update plans for all of them; an agent
+// whose plan is still waiting stands as it was and says its path is pending, and one whose
+// goal is dropped meanwhile gets none.
+TEST_F(NavCrowdTest, ACrowdSentOffTogetherIsPlannedAFewAgentsAnUpdateInTheOrderAsked) {
+  std::vector<int> ids;
+  for (int i = 0; i < 16; ++i) {
+    ids.push_back(Add({-8.0f + 1.2f * static_cast<float>(i % 4), 0.0f,
+                       -8.0f + 1.2f * static_cast<float>(i / 4)}));
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const glm::vec3 goal{8.0f - 1.2f * static_cast<float>(i % 4), 0.0f,
+                         -8.0f + 1.2f * static_cast<float>(i / 4)};
+    ASSERT_TRUE(crowd.SetDestination(ids[i], goal));
+    EXPECT_TRUE(crowd.PathPending(ids[i]));
+  }
+  const int dropped = ids[15];
+  crowd.ResetPath(dropped);
+  for (int update = 1; update <= 3; ++update) {
+    crowd.Update(kDt);
+    SCOPED_TRACE(::testing::Message() << "update " << update);
+    for (int i = 0; i < 15; ++i) {
+      const bool started = i < 4 * update;
+      EXPECT_EQ(FlatSpeed(crowd.Velocity(ids[i])) > 0.0f, started) << "agent " << i;
+      if (started) continue;
+      EXPECT_TRUE(crowd.PathPending(ids[i])) << "agent " << i;
+      EXPECT_FALSE(crowd.HasPath(ids[i])) << "agent " << i;
+      EXPECT_TRUE(std::isinf(crowd.RemainingDistance(ids[i]))) << "agent " << i;
+    }
+  }
+  Run(60);
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_TRUE(crowd.HasPath(ids[i])) << "agent " << i;
+    EXPECT_GT(crowd.Position(ids[i]).x, -7.5f + 1.2f * static_cast<float>(i % 4))  // going east
+        << "agent " << i;
+  }
+  EXPECT_FALSE(crowd.HasPath(dropped));
+  EXPECT_FALSE(crowd.PathPending(dropped));
 }
 
 TEST(NavCrowdInitTest, NeedsABuiltMeshAndSaneSettings) {

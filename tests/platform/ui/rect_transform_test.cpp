@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -245,6 +247,96 @@ TEST(RectTransformTest, ElementOffAnyCanvasLaysOutAgainstTheScreen) {
   ExpectNear(glm::vec2(rt->position()), {640, 360});
   UiLayout layout;
   EXPECT_FALSE(RectTransform::LayoutOf(*rt->gameObject(), layout));
+}
+
+// Layouts are kept between queries and worked out again only when something they follow changed:
+// after any such change the kept element lays out exactly like a twin that was never asked
+// before.
+TEST(RectTransformTest, AKeptLayoutFollowsEveryChangeOfWhatItLaysOutIn) {
+  struct Tree {
+    Canvas* canvas;
+    RectTransform* panel;
+    GameObject* plain;  // no RectTransform: passes the panel's rect through
+    RectTransform* element;
+    RectTransform* other;  // a second panel to move the element to
+  };
+  UiFixture ui;
+  auto build = [&ui](const std::string& name) {
+    GameObject* root = ui.MakeCanvas(name);
+    Tree t{root->GetComponent<Canvas>(), nullptr, nullptr, nullptr, nullptr};
+    t.panel = ui.MakeElement(name + "Panel", root,
+                             Place{{0.1f, 0.2f}, {0.9f, 0.8f}, {0.5f, 0.5f}, {15, -5}, {-20, 0}})
+                  ->GetComponent<RectTransform>();
+    t.plain = GameObject::Create(name + "Plain");
+    t.plain->transform()->SetParent(t.panel->transform(), false);
+    t.element = ui.MakeElement(name + "Element", t.plain, Box({40, 30}, {60, 20}))
+                    ->GetComponent<RectTransform>();
+    t.other = ui.MakeElement(name + "Other", root, Box({300, 200}, {100, 100}))
+                  ->GetComponent<RectTransform>();
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Tree&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"own position", [](Tree& t) { t.element->anchoredPosition += glm::vec2(7, 3); }},
+      {"own size",
+       [](Tree& t) {
+         t.element->sizeDelta = {90, 45};
+       }},
+      {"own anchors",
+       [](Tree& t) {
+         t.element->anchorMax = {1, 1};
+       }},
+      {"own pivot",
+       [](Tree& t) {
+         t.element->pivot = {0, 1};
+       }},
+      {"own rotation", [](Tree& t) { t.element->transform()->SetLocalRotation(RotationZ(30)); }},
+      {"own scale",
+       [](Tree& t) {
+         t.element->transform()->SetLocalScale({2, 0.5f, 1});
+       }},
+      {"panel moved",
+       [](Tree& t) {
+         t.panel->SetPosition({500, 300, 0});
+       }},
+      {"panel turned", [](Tree& t) { t.panel->transform()->SetLocalRotation(RotationZ(-45)); }},
+      {"canvas reference",
+       [](Tree& t) {
+         t.canvas->referenceResolution = {640, 360};
+       }},
+      {"canvas match",
+       [](Tree& t) {
+         t.canvas->referenceResolution = {1000, 1000};
+         t.canvas->matchWidthOrHeight = 1.0f;
+       }},
+      {"screen size", [](Tree&) { Screen::SetSize(720, 1280); }},
+      {"banner strip", [](Tree&) { Screen::SetReservedEdges(90, 30); }},
+      {"moved to another panel",
+       [](Tree& t) { t.element->transform()->SetParent(t.other->transform(), false); }},
+      {"plain object given a rect",
+       [](Tree& t) {
+         t.plain->AddComponent<RectTransform>()->sizeDelta = {10, 10};
+       }},
+      {"plain object made a canvas", [](Tree& t) { t.plain->AddComponent<Canvas>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree kept = build("Kept");
+    Tree twin = build("Twin");
+    const auto before = kept.element->GetScreenCorners();
+    c.change(kept);
+    c.change(twin);
+    const auto corners = twin.element->GetScreenCorners();
+    EXPECT_NE(corners, before) << "the change moved nothing";
+    EXPECT_EQ(kept.element->GetScreenCorners(), corners);
+    EXPECT_EQ(kept.element->rect(), twin.element->rect());
+    EXPECT_EQ(kept.element->position(), twin.element->position());
+    Screen::SetSize(1280, 720);
+    Screen::SetReservedEdges(0, 0);
+  }
 }
 
 }  // namespace
