@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "actors/player_controller.h"
+#include "actors/show_object_of.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
 #include "core/match_events.h"
@@ -48,10 +49,6 @@ constexpr float kReachableHeightFactor = 1.5f;
 constexpr float kRepickDelay = 0.1f;
 // Where the effects are wound to at a death, so that they come back already formed.
 constexpr float kDeathPlaybackSeconds = 50.0f;
-
-void ShowObjectOf(const Component* component, bool show) {
-  if (component != nullptr) component->gameObject()->SetActive(show);
-}
 
 }  // namespace
 

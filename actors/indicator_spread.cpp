@@ -19,7 +19,6 @@ namespace squall {
 
 namespace {
 
-constexpr float kReferenceSide = 720.0f;
 // The frame the indicator pins arrows to (its edge margins).
 constexpr float kSide = 10.0f;
 constexpr float kBottom = 160.0f;
@@ -187,7 +186,7 @@ float IndicatorSpread::FrameTop(float screenHeight, float k) const {
 
 void IndicatorSpread::Update() {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  const float k = std::min(w, h) / kReferenceSide;
+  const float k = std::min(w, h) / Screen::kReferenceSide;
   shown_.clear();
   points_.clear();
   for (const Ref<Indicator>& ref : Indicator::Active()) {

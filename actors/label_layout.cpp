@@ -19,7 +19,6 @@ namespace squall {
 
 namespace {
 
-constexpr float kReferenceSide = 720.0f;
 constexpr float kGlyphWidth = 0.58f;  // average advance of the label font, per pixel of size
 constexpr float kLineHeight = 1.25f;
 
@@ -158,7 +157,7 @@ void LabelLayout::Update() {
   const Camera* camera = Camera::main();
   if (camera == nullptr) return;
   const glm::vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  const float k = std::min(screen.x, screen.y) / kReferenceSide;
+  const float k = std::min(screen.x, screen.y) / Screen::kReferenceSide;
   const float top = topMargin * k;
   boxes_.clear();
   anchors_.clear();

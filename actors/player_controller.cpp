@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "actors/camera_controller.h"
+#include "actors/show_object_of.h"
 #include "core/game_manager.h"
 #include "core/match_events.h"
 #include "platform/fx/particle_system.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr float kInsideRewindSeconds = 10.0f;
 constexpr float kOuterRewindSeconds = 10.0f;
 constexpr float kGroundRewindSeconds = 50.0f;
-
-void ShowObjectOf(const Component* component, bool show) {
-  if (component != nullptr) component->gameObject()->SetActive(show);
-}
 
 }  // namespace
 

@@ -65,6 +65,19 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT EMSCRIPTEN)
   target_precompile_headers(squall_pch PRIVATE ${squall_pch_headers})
 endif()
 
+# Under the sanitizers a frame of a match costs some twenty times what it does in the normal build,
+# most of it in GLM's small functions, which -O0 leaves as calls with checked copies. The
+# libraries a match runs through every frame compile at -O1 there, which makes a whole match
+# several times faster; everything else stays at -O0, which compiles about twice as fast.
+set(squall_sanitized_hot_modules squall_scene squall_physics squall_ui squall_fx squall_fx_scene
+    squall_core squall_actors_view squall_actors)
+if(SQUALL_SANITIZE AND SQUALL_PCH)
+  add_library(squall_pch_hot STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+  target_compile_options(squall_pch_hot PRIVATE -O1)
+  target_link_libraries(squall_pch_hot PRIVATE squall_options nlohmann_json::nlohmann_json glm::glm)
+  target_precompile_headers(squall_pch_hot PRIVATE ${squall_pch_headers})
+endif()
+
 # squall_reuse_pch(TARGET SET): TARGET compiles with the prebuilt set (squall_pch or squall_test_pch).
 function(squall_reuse_pch target set)
   if(SQUALL_PCH)
@@ -99,10 +112,15 @@ function(squall_module name)
   endif()
   add_library(${name} STATIC ${M_SOURCES})
   target_link_libraries(${name} PUBLIC squall_options ${M_DEPS})
+  set(pch squall_pch)
+  if(SQUALL_SANITIZE AND name IN_LIST squall_sanitized_hot_modules)
+    target_compile_options(${name} PRIVATE -O1)
+    set(pch squall_pch_hot)
+  endif()
   if(M_PCH)
     squall_own_pch(${name} ${squall_pch_headers} ${M_PCH})
   else()
-    squall_reuse_pch(${name} squall_pch)
+    squall_reuse_pch(${name} ${pch})
   endif()
   squall_unity(${name})
   set_property(GLOBAL APPEND PROPERTY squall_libraries ${name})
@@ -110,6 +128,15 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/no_cycles.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
+
+# squall_test_code(TARGET): TARGET is test code. In the normal build (GCC) it compiles at -O1
+# instead of -O2: the code under test keeps -O2, and GoogleTest's expanded assertions, which
+# nothing runs hot, compile a quarter faster. -O1 still runs GCC's flow checks
+# (maybe-uninitialized and the like).
+function(squall_test_code target)
+  target_compile_options(${target} PRIVATE
+                         $<$<AND:$<CONFIG:RelWithDebInfo>,$<CXX_COMPILER_ID:GNU>>:-O1>)
+endfunction()
 
 # squall_test(NAME [SOURCES ...] DEPS ... [COST N]): one GoogleTest binary, registered with
 # CTest. COST marks a binary whose cases run long (whole matches, the game's own process): ctest
@@ -125,6 +152,7 @@ function(squall_test name)
   squall_keep_libraries_loaded(${name})
   squall_reuse_pch(${name} squall_test_pch)
   squall_unity(${name})
+  squall_test_code(${name})
   # Parameterised cases are named by their suffix; the values would print as byte dumps.
   set(cost)
   if(T_COST)

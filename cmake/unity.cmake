@@ -43,9 +43,6 @@ function(squall_unity_exceptions)
   squall_compile_alone(squall_adkit house_ad_source.cpp)
   squall_compile_alone(squall_board_lib board_server.cpp)
   # File-local names that another file of the same target also defines.
-  squall_compile_alone(squall_actors player_controller.cpp)  # ShowObjectOf
-  squall_compile_alone(squall_actors_view label_layout.cpp)  # kReferenceSide
-  squall_compile_alone(squall_model model_loader.cpp)  # kMinSegments, kMaxSegments
   squall_compile_alone(squall_board_lib sqlite_score_store.cpp)  # the statements of both stores
   squall_compile_alone(squall_app_lib options.cpp)  # its Text(...) setter and the Text component
   squall_compile_alone(squall_actors_view_test sway_scene_test.cpp)  # Signed()

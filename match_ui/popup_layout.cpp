@@ -15,7 +15,6 @@ namespace squall {
 
 namespace {
 
-constexpr float kReferenceSide = 720.0f;
 constexpr float kGlyphWidth = 0.6f;  // average advance of the HUD font, per unit of its size
 constexpr float kLineHeight = 1.25f;
 
@@ -85,7 +84,7 @@ void PopupLayout::Stack(std::vector<Box>& popups, const std::vector<Box>& obstac
 
 void PopupLayout::Update() {
   const glm::vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  const float gap = gapPixels * std::min(screen.x, screen.y) / kReferenceSide;
+  const float gap = gapPixels * std::min(screen.x, screen.y) / Screen::kReferenceSide;
   boxes_.clear();
   shown_.clear();
   for (const Ref<RectTransform>& ref : hideWhile) {

@@ -9,6 +9,9 @@ class Screen {
   static int width();
   static int height();
   static void SetSize(int width, int height);
+  // Interface sizes given in pixels are for a screen whose shorter side is this long; they scale
+  // with that side.
+  static constexpr float kReferenceSide = 720.0f;
 
   // Strips along the bottom and top edge that something drawn over the scene (an ad banner)
   // keeps for itself, in pixels; the interface lays out in the rest.

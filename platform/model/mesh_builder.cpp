@@ -15,9 +15,6 @@ namespace {
 // order does not matter for outside-facing: faces are turned outwards after transformation.
 using Face = std::vector<glm::vec3>;
 
-constexpr int kMinSegments = 3;
-constexpr int kMaxSegments = 64;
-
 glm::vec3 RingPoint(int i, int count, float y) {
   // Half a step of offset puts flat sides, not corners, towards ±x and ±z for 4 and 8 sides.
   const float angle =
@@ -125,7 +122,7 @@ std::vector<Face> SphereFaces() {
 }
 
 std::vector<Face> ShapeFaces(const ModelPart& part) {
-  const int sides = std::clamp(part.segments, kMinSegments, kMaxSegments);
+  const int sides = std::clamp(part.segments, ModelPart::kMinSegments, ModelPart::kMaxSegments);
   switch (part.shape) {
     case ModelShape::Box:
       return BoxFaces();

@@ -30,8 +30,10 @@ struct ModelPart {
   glm::vec3 rotation{0.0f};
   glm::vec3 size{1.0f};
   glm::vec4 color{1.0f};
-  // Sides of a cylinder or cone (3 or more); other shapes ignore it.
+  // Sides of a cylinder or cone (kMinSegments to kMaxSegments); other shapes ignore it.
   int segments = 8;
+  static constexpr int kMinSegments = 3;
+  static constexpr int kMaxSegments = 64;
 };
 
 // A low-poly model: a list of coloured primitives in the model's own space. Rendering turns it

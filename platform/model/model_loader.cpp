@@ -12,9 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kMinSegments = 3;
-constexpr int kMaxSegments = 64;
-
 // Fills a vector of `count` (or, when `optionalFourth`, count + 1) numbers; returns an error text.
 template <typename Vec>
 std::optional<std::string> ReadNumbers(const json& value, int count, bool optionalFourth,
@@ -49,10 +46,10 @@ std::optional<std::string> ReadShape(const json& value, ModelShape& out) {
 }
 
 std::optional<std::string> ReadSegments(const json& value, int& out) {
-  if (!value.is_number_integer() || value.get<int>() < kMinSegments ||
-      value.get<int>() > kMaxSegments) {
-    return "expected a whole number from " + std::to_string(kMinSegments) + " to " +
-           std::to_string(kMaxSegments);
+  if (!value.is_number_integer() || value.get<int>() < ModelPart::kMinSegments ||
+      value.get<int>() > ModelPart::kMaxSegments) {
+    return "expected a whole number from " + std::to_string(ModelPart::kMinSegments) + " to " +
+           std::to_string(ModelPart::kMaxSegments);
   }
   out = value.get<int>();
   return std::nullopt;
