@@ -24,12 +24,7 @@ std::string BodyPass::Open() {
   uFogColor_ = program_.Uniform("uFogColor");
   uFog_ = program_.Uniform("uFog");
   uNoise_ = program_.Uniform("uNoise");
-  vao_ = GlVertexArray::Create();
-  vertices_ = GlBuffer::Create();
-  indices_ = GlBuffer::Create();
-  glBindVertexArray(vao_.Id());
-  glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
+  CreateBoundVertexArray(vao_, vertices_, indices_);
   constexpr auto stride = static_cast<GLsizei>(sizeof(BodyVertex));
   EnableVertexAttribute(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
                         offsetof(BodyVertex, position));

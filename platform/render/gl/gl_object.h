@@ -57,6 +57,17 @@ using GlVertexArray = GlObject<GlKind::VertexArray>;
 using GlTexture = GlObject<GlKind::Texture>;
 using GlFramebuffer = GlObject<GlKind::Framebuffer>;
 
+// Makes a vertex array with its own vertex and index buffers, and leaves all three bound so
+// the attributes can be pointed at the vertex buffer next.
+inline void CreateBoundVertexArray(GlVertexArray& vao, GlBuffer& vertices, GlBuffer& indices) {
+  vao = GlVertexArray::Create();
+  vertices = GlBuffer::Create();
+  indices = GlBuffer::Create();
+  glBindVertexArray(vao.Id());
+  glBindBuffer(GL_ARRAY_BUFFER, vertices.Id());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.Id());
+}
+
 // Turns on one attribute of the bound vertex array and points it at `offset` bytes into each
 // `stride`-byte vertex of the bound array buffer.
 inline void EnableVertexAttribute(GLuint location, GLint size, GLenum type, GLboolean normalise,

@@ -47,16 +47,11 @@ std::string ParticlePass::Open() {
   uAdditive_ = program_.Uniform("uAdditive");
   uSprites_ = program_.Uniform("uSprites");
   uParams_ = program_.Uniform("uParams");
-  vao_ = GlVertexArray::Create();
-  vertices_ = GlBuffer::Create();
-  indices_ = GlBuffer::Create();
   params_ = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, params_.Id());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindVertexArray(vao_.Id());
-  glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
+  CreateBoundVertexArray(vao_, vertices_, indices_);
   constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
   EnableVertexAttribute(shaders::kParticle, 4, GL_FLOAT, GL_FALSE, stride, offsetof(Vertex, birth));
   EnableVertexAttribute(shaders::kParticleOrigin, 4, GL_FLOAT, GL_FALSE, stride,

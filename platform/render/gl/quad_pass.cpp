@@ -14,12 +14,7 @@ std::string QuadPass::Open() {
       !error.empty()) {
     return error;
   }
-  vao_ = GlVertexArray::Create();
-  vertices_ = GlBuffer::Create();
-  indices_ = GlBuffer::Create();
-  glBindVertexArray(vao_.Id());
-  glBindBuffer(GL_ARRAY_BUFFER, vertices_.Id());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Id());
+  CreateBoundVertexArray(vao_, vertices_, indices_);
   constexpr auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
   auto attribute = [](GLuint location, GLint size, GLenum type, GLboolean normalise,
                       size_t offset) {

@@ -33,6 +33,17 @@ vec4 Corner(int layer) {
 vec4 Place(vec4 clip) {
   return aCorner < aMesh.y ? clip : vec4(2.0, 2.0, 2.0, 1.0);
 }
+mat4 Model() {
+  return mat4(aModel0, aModel1, aModel2, aModel3);
+}
+// The face normal in the world. Inverse-transpose of rotation × scale without an inverse:
+// divide by each axis' squared scale.
+vec3 WorldNormal(mat4 model) {
+  mat3 linear = mat3(model);
+  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
+                         dot(linear[2], linear[2])), vec3(1e-8));
+  return normalize(linear * (Corner(1).xyz / scale2));
+}
 )";
 
 inline constexpr const char* kMeshVertexMain = R"(
@@ -49,18 +60,11 @@ out vec4 vDirect;   // what the sun adds where it reaches; alpha: the part's
 out vec3 vWorld;
 out vec4 vShadow;
 void main() {
-  vec3 aPosition = Corner(0).xyz;
-  vec3 aNormal = Corner(1).xyz;
-  vec4 aColor = Corner(2);
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  mat3 linear = mat3(model);
-  // Inverse-transpose of rotation × scale without an inverse: divide by each axis' squared scale.
-  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
-                         dot(linear[2], linear[2])), vec3(1e-8));
-  vec3 n = normalize(linear * (aNormal / scale2));
-  vec4 world = model * vec4(aPosition, 1.0);
+  mat4 model = Model();
+  vec3 n = WorldNormal(model);
+  vec4 world = model * vec4(Corner(0).xyz, 1.0);
   vWorld = world.xyz;
-  vec4 color = aColor * aTint;
+  vec4 color = Corner(2) * aTint;
   float direct = max(dot(n, -uLightDirection), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 sun = color.rgb * uLightColor * direct;
@@ -123,19 +127,13 @@ uniform vec3 uAmbientGround;
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
-  vec3 aPosition = Corner(0).xyz;
-  vec3 aNormal = Corner(1).xyz;
-  vec4 aColor = Corner(2);
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  mat3 linear = mat3(model);
-  vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]),
-                         dot(linear[2], linear[2])), vec3(1e-8));
-  vec3 n = normalize(linear * (aNormal / scale2));
-  vec4 world = model * vec4(aPosition, 1.0);
+  mat4 model = Model();
+  vec3 n = WorldNormal(model);
+  vec4 world = model * vec4(Corner(0).xyz, 1.0);
   vWorld = world.xyz;
   float direct = max(dot(n, -uLightDirection), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec4 color = aColor * aTint;
+  vec4 color = Corner(2) * aTint;
   vColor = vec4(color.rgb * (ambient + uLightColor * direct), color.a);
   gl_Position = Place(uViewProjection * world);
 }
@@ -159,7 +157,7 @@ void main() {
 inline constexpr const char* kShadowVertexMain = R"(
 uniform mat4 uLightViewProjection;
 void main() {
-  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(Corner(0).xyz, 1.0);
+  vec4 world = Model() * vec4(Corner(0).xyz, 1.0);
   gl_Position = Place(uLightViewProjection * world);
 }
 )";
