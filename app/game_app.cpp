@@ -167,8 +167,6 @@ int GameApp::Start(const Options& options) {
     hasScript_ = true;
   }
   OpenPreferences();
-  // A window run has sound (or says in one line why not); headless runs are silent.
-  if (!options.headless) Audio::Open();
   SoundSettings::Load();
   RegisterAllComponents();
   if (!options.boardUrl.empty()) WebLeaderboard::SetServiceOverride(options.boardUrl);
@@ -205,6 +203,9 @@ int GameApp::Start(const Options& options) {
                    problem.c_str());
       return 4;
     }
+    // A window run has sound (or says in one line why not); headless runs are silent. Opened
+    // after the window, so a run that can't show one says so without the sound's complaints.
+    Audio::Open();
     window->SetFixedStep(options.dt.has_value());
     window->SetQualityByFrameTime(options.qualityByFrameTime &&
                                   options.quality == RenderQuality::Auto);

@@ -24,16 +24,6 @@ constexpr int kProbeSkipFrames = 30;
 constexpr float kProbeSeconds = 3.0f;
 constexpr float kSlowFrameSeconds = 1.0f / 45.0f;
 
-// SDL's drivers that draw into memory only.
-constexpr std::string_view kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
-
-bool IsInvisible(std::string_view driver) {
-  for (std::string_view invisible : kInvisibleDrivers) {
-    if (driver == invisible) return true;
-  }
-  return false;
-}
-
 // What the last run's renderer was, kept in a one-line file.
 constexpr std::string_view kSoftwareNote = "software";
 constexpr std::string_view kGpuNote = "gpu";
@@ -71,11 +61,8 @@ std::string WindowBackend::Open(int width, int height, bool invisibleOk, RenderQ
     return low ? 0 : multisampled;
   };
   settings.msaaSamples = wanted(softwareBefore);
+  settings.visibleOnly = !invisibleOk;
   if (std::string error = window_.Open(settings); !error.empty()) return error;
-  if (!invisibleOk && IsInvisible(window_.VideoDriver())) {
-    return "no display (SDL fell back to its '" + std::string(window_.VideoDriver()) +
-           "' driver, which shows nothing)";
-  }
   const bool software = Renderer::ContextIsSoftware();
   if (software != softwareBefore) WriteNote(rendererNote, software ? kSoftwareNote : kGpuNote);
   if (wanted(software) != settings.msaaSamples) {

@@ -12,6 +12,16 @@ std::string SdlError(std::string_view what) {
   return std::string(what) + ": " + SDL_GetError();
 }
 
+// SDL's drivers that draw into memory only.
+constexpr std::string_view kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool IsInvisible(std::string_view driver) {
+  for (std::string_view invisible : kInvisibleDrivers) {
+    if (driver == invisible) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -83,6 +93,10 @@ std::string Window::Open(const WindowSettings& settings) {
   }
   impl.ownsVideo = true;
   impl.driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (settings.visibleOnly && IsInvisible(impl.driver)) {
+    impl.Close();
+    return "no display (SDL fell back to its '" + impl.driver + "' driver, which shows nothing)";
+  }
   if (settings.audio) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       impl.audioProblem = SdlError("no audio device; continuing without sound");

@@ -20,6 +20,9 @@ struct WindowSettings {
   bool vsync = true;    // adaptive where available, else plain vsync
   int msaaSamples = 4;  // 0 turns multisampling off; falls back to 0 when unavailable
   bool audio = false;   // also open the audio subsystem (a missing device is only a warning)
+  // Refuse a video driver that shows nothing (offscreen, dummy), which SDL falls back to when
+  // there is no display: a run that means to be seen then fails before it opens the sound.
+  bool visibleOnly = false;
 };
 
 // The game's window with its GL ES 3.0 context, and the source of input events. SDL underneath;

@@ -339,6 +339,10 @@ TEST_F(AppRun, NoDisplayIsAClearMessage) {
     EXPECT_NE(r.output.find("can't open a window"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+    // Nor is it buried under the sound system's complaints: a run that shows nothing stops
+    // before it opens the sound.
+    EXPECT_EQ(r.output.find("ALSA"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("without sound"), std::string::npos) << r.output;
   }
 }
 
