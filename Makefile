@@ -22,10 +22,11 @@ NORMAL_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG"
 
 # The sanitizer build: clang, for its speed and precompiled headers. Line tables are all its reports
-# need (function, file and line) and compile a tenth faster than full debug information.
+# need (function, file and line) and compile a tenth faster than full debug information. LLVM's
+# linker links a sanitized test binary in a quarter of the time the default one takes.
 ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DSQUALL_SANITIZE=ON -DCMAKE_C_COMPILER=clang-14 \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
-  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
+  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 
 # Every bench_* executable the bench folders declare (bench/balance builds a tool, not a bench).
 BENCH_TARGETS := $(shell grep -ho '^add_executable.bench_[a-z0-9_]*' bench/*/CMakeLists.txt | cut -c16-)
@@ -33,7 +34,7 @@ BENCH_TARGETS := $(shell grep -ho '^add_executable.bench_[a-z0-9_]*' bench/*/CMa
 # cmake's own makefiles run below this one; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps configure build play board board-stop test test-fast test-asan bench fuzz format \
+.PHONY: deps configure build play board board-stop test test-fast test-asan asan-tests bench fuzz format \
         format-check clean web web-serve
 
 deps:
@@ -67,15 +68,17 @@ web:
 web-serve: web
 	@bash scripts/web serve $(WEB_BUILD) $(WEB_PORT)
 
-# The browser build is made once here; its page test runs in the first pass only. (Running it
-# beside a desktop build saved nothing measurable: each build keeps the cores busy by itself.)
+# The browser build is made once here; its page test runs in the first pass only. Each build
+# that comes next runs behind the step before it (scripts/behind), on the cores that step leaves
+# idle: the normal build behind the browser build's page link, which runs mostly on one thread,
+# and the sanitizer build behind the first pass's tests, which wait on processes and timeouts.
 test: format-check
 	@bash scripts/install-deps test
-	@bash scripts/build configure $(BUILD) $(NORMAL_CONFIG)
-	@bash scripts/build run $(BUILD) $(JOBS)
-	@bash scripts/web build $(WEB_BUILD) $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) test-asan
+	@bash scripts/behind 'bash scripts/web build $(WEB_BUILD) $(JOBS)' \
+	  'bash scripts/build configure $(BUILD) $(NORMAL_CONFIG) && bash scripts/build run $(BUILD) $(JOBS)'
+	@bash scripts/behind 'cd $(BUILD) && ctest --output-on-failure -j $(JOBS)' \
+	  'bash scripts/build configure $(ASAN_BUILD) $(ASAN_CONFIG) && bash scripts/build run $(ASAN_BUILD) $(JOBS)'
+	@$(MAKE) asan-tests
 
 test-fast: build
 	@bash scripts/install-deps test
@@ -89,6 +92,10 @@ test-asan:
 	@bash scripts/install-deps test
 	@bash scripts/build configure $(ASAN_BUILD) $(ASAN_CONFIG)
 	@bash scripts/build run $(ASAN_BUILD) $(JOBS)
+	@$(MAKE) asan-tests
+
+# The sanitizer build's tests alone, on a build made by test or test-asan.
+asan-tests:
 	@cd $(ASAN_BUILD) && \
 	  ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt:print_suppressions=0 \
