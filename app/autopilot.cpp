@@ -10,6 +10,9 @@
 #include "actors/player_controller.h"
 #include "core/enemy_destroyer.h"
 #include "core/game_manager.h"
+#include "frontend/choose_level_panel.h"
+#include "frontend/shop_panel.h"
+#include "frontend/start_menu.h"
 #include "platform/adkit/ad_kit.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
@@ -17,7 +20,9 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 
@@ -32,6 +37,7 @@ constexpr float kAimErrorDegrees = 9.0f;   // spread of the thumb's direction
 constexpr float kFleeRange = 26.0f;        // a stronger tornado this near is a threat
 constexpr float kHuntRange = 30.0f;        // a weaker one this near is worth chasing
 constexpr float kScreenMargin = 0.04f;     // what sits at the very rim is not noticed
+constexpr float kReadScreenSeconds = 0.6f;  // a new screen is looked at before a press
 
 glm::vec2 Ground(glm::vec3 p) {
   return {p.x, p.z};
@@ -156,6 +162,7 @@ void Autopilot::Steer() {
   }
   if (!match_) match_ = FindObjectOfType<GameManager>();
   GameManager* gm = match_.get();
+  if (gm == nullptr) return GoToMatch();
   JoysticController* stick = JoysticController::Instance.get();
   const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
   if (gm == nullptr || stick == nullptr || player == nullptr || !stick->ImgBg) return;
@@ -201,6 +208,31 @@ void Autopilot::Deflect(glm::vec2 want) {
   const glm::vec2 size(rect->rect().width * scale, rect->rect().height * scale);
   const glm::vec2 local(want.x * 0.5f * size.x, want.y * 0.5f * size.y);
   Input::QueuePointer(PointerEventKind::Move, pressPoint_ + local);
+}
+
+// The buttons that lead on to a match, the nearest to it first: only one of them is on screen at
+// a time, and a press fails on one that is hidden or covered. Which location is the seed's pick.
+void Autopilot::GoToMatch() {
+  if ((secondsToPress_ -= Time::deltaTime()) > 0.0f) return;
+  secondsToPress_ = kReadScreenSeconds;
+  std::vector<Button*> ahead;
+  for (ChooseLevelPanel* panel : FindObjectsOfType<ChooseLevelPanel>()) {
+    std::vector<Button*> locations;
+    for (const ChooseLevelPanel::LevelButton& b : panel->buttons) {
+      if (b.button) locations.push_back(b.button.get());
+    }
+    std::shuffle(locations.begin(), locations.end(), rng_);
+    ahead.insert(ahead.end(), locations.begin(), locations.end());
+  }
+  for (ShopPanel* shop : FindObjectsOfType<ShopPanel>()) {
+    ahead.push_back(shop->playButton.get());
+    ahead.push_back(shop->goBustersButton.get());
+  }
+  for (StartMenu* menu : FindObjectsOfType<StartMenu>()) ahead.push_back(menu->startButton.get());
+  std::string notNow;
+  for (Button* button : ahead) {
+    if (button != nullptr && EventSystem::Click(*button->gameObject(), notNow)) return;
+  }
 }
 
 // A player who wants to get back to the match leaves an ad as soon as the kit lets them.

@@ -15,7 +15,8 @@ namespace squall {
 //    stronger tornadoes in view and hunts weaker ones; reacts a fifth of a second late and aims
 //    a few degrees off, as a thumb does.
 //  - Greedy: knows the whole map and heads for the nearest prop it can capture, every time.
-// Either closes or skips a full-screen ad as soon as it may.
+// Either closes or skips a full-screen ad as soon as it may, and outside a match goes the way a
+// new player does to the next one: the menu's start, the shop's play, a location.
 class GameManager;
 class Stats;
 
@@ -30,6 +31,7 @@ class Autopilot {
 
  private:
   void SkipAd();
+  void GoToMatch();
 
   glm::vec2 Think(const GameManager& gm, const Stats& player);
   glm::vec2 HumanChoice(const GameManager& gm, const Stats& player);
@@ -47,6 +49,7 @@ class Autopilot {
   int framesToRethink_ = 0;
   glm::vec2 wander_{0.0f, 1.0f};
   float secondsToWanderTurn_ = 0.0f;
+  float secondsToPress_ = 0.0f;  // before the next button outside a match
 };
 
 }  // namespace squall

@@ -160,20 +160,24 @@ Component* EventSystem::HandlerFor(GameObject* object) {
 }
 
 bool EventSystem::ClickPath(std::string_view path, std::string& error) {
-  const std::string what = "click " + std::string(path) + ": ";
   Scene* scene = Scene::Running();
   GameObject* target = scene != nullptr ? scene->FindPath(path) : nullptr;
   if (target == nullptr) {
-    error = what + "no object at that path";
+    error = "click " + std::string(path) + ": no object at that path";
     return false;
   }
-  Component* handler = HandlerFor(target);
-  if (std::string why = Unclickable(*target, handler); !why.empty()) {
+  return Click(*target, error);
+}
+
+bool EventSystem::Click(GameObject& target, std::string& error) {
+  const std::string what = "click " + target.Path() + ": ";
+  Component* handler = HandlerFor(&target);
+  if (std::string why = Unclickable(target, handler); !why.empty()) {
     error = what + why;
     return false;
   }
   UiLayout layout;
-  if (!RectTransform::LayoutOf(*target, layout)) {
+  if (!RectTransform::LayoutOf(target, layout)) {
     error = what + "it is not on a canvas";
     return false;
   }

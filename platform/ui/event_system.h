@@ -43,6 +43,8 @@ class EventSystem {
   // inactive, nothing on it takes clicks, it is not interactable, its centre is off the screen,
   // or another element covers it there.
   static bool ClickPath(std::string_view path, std::string& error);
+  // The same for an object in hand.
+  static bool Click(GameObject& target, std::string& error);
 
   static GameObject* currentSelectedGameObject();
   static void SetSelectedGameObject(GameObject* object);

@@ -227,6 +227,41 @@ TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
   EXPECT_EQ(Saved(fiftieth, SaveKeys::gamesTarget.name), 150);
 }
 
+// Runs `edit` on every component of that type in a scene's objects and their children.
+template <typename Edit>
+void ForEachComponent(json& objects, const std::string& type, const Edit& edit) {
+  for (json& object : objects) {
+    if (object.contains("components")) {
+      for (json& c : object["components"]) {
+        if (c["type"] == type) edit(c);
+      }
+    }
+    if (object.contains("children")) ForEachComponent(object["children"], type, edit);
+  }
+}
+
+// --autoplay from the menu goes the way a new player does, through the shop and a location,
+// and plays that match to its end. Every location button leads to the arena here, whose clock
+// the fixture can shorten; which button the stand-in presses is its seed's pick.
+TEST_F(NewUserRun, AutoplayFromTheMenuPlaysAMatchToItsEnd) {
+  json shop;
+  std::ifstream(dir_ / "scenes" / "Shop.json") >> shop;
+  ForEachComponent(shop["objects"], "ChooseLevelPanel", [](json& panel) {
+    for (json& button : panel["buttons"]) button["locationName"] = "Arena";
+  });
+  std::ofstream(dir_ / "scenes" / "Shop.json") << shop.dump();
+  // The match, plus some seconds for the menus and the connecting screen.
+  const int seconds = 120 - kShorterMatchSeconds + 8;
+  ASSERT_EQ(Squall("--headless --autoplay --seconds " + std::to_string(seconds) +
+                   " --report end.json"),
+            0)
+      << Log();
+  const json end = Read("end.json");
+  EXPECT_EQ(end["scene"], "Arena");
+  EXPECT_TRUE(Shown(end, "Canvas/ComplitePanel"));
+  EXPECT_EQ(Saved(end, SaveKeys::gameCount.name), 1);
+}
+
 // The centre of a laid-out element in screen pixels, from a report taken on the same screen.
 struct Point {
   float x, y;
