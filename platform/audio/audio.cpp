@@ -6,6 +6,10 @@
 #include <cmath>
 #include <string>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include "platform/audio/audio_mixer.h"
 #include "platform/device/log.h"
 
@@ -56,6 +60,26 @@ void WithMixer(F&& f) {
   SDL_UnlockAudioDevice(d.id);
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA may call this on SDL's audio thread, where the log can't be written; SDL's own error,
+// logged on opening, says why there is no sound.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// On a machine with no sound card ALSA prints eight lines of its own on stderr before the game can
+// say in one that it runs silent. Loaded here first, its library is the one SDL then finds
+// loaded, with a handler that keeps those lines off the player's terminal.
+void QuietSoundLibrary() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (library == nullptr) return;
+  auto setHandler =
+      reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(&DropAlsaMessage);
+#endif
+}
+
 }  // namespace
 
 bool Audio::Open() {
@@ -63,6 +87,7 @@ bool Audio::Open() {
   if (d.id != 0) return true;
   // The synthesis runs here, on the main thread, before the audio thread can ask for a sample.
   for (int i = 0; i < static_cast<int>(SoundId::Count); ++i) SoundSamples(static_cast<SoundId>(i));
+  QuietSoundLibrary();
   if (!d.subsystemUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Info(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
     return false;
