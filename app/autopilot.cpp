@@ -31,12 +31,12 @@ namespace squall {
 namespace {
 
 // How a person plays, in numbers.
-constexpr float kReactionSeconds = 0.22f;  // from seeing to the thumb moving
-constexpr float kRethinkSeconds = 0.18f;   // a new look at the screen this often (plus jitter)
-constexpr float kAimErrorDegrees = 9.0f;   // spread of the thumb's direction
-constexpr float kFleeRange = 26.0f;        // a stronger tornado this near is a threat
-constexpr float kHuntRange = 30.0f;        // a weaker one this near is worth chasing
-constexpr float kScreenMargin = 0.04f;     // what sits at the very rim is not noticed
+constexpr float kReactionSeconds = 0.22f;   // from seeing to the thumb moving
+constexpr float kRethinkSeconds = 0.18f;    // a new look at the screen this often (plus jitter)
+constexpr float kAimErrorDegrees = 9.0f;    // spread of the thumb's direction
+constexpr float kFleeRange = 26.0f;         // a stronger tornado this near is a threat
+constexpr float kHuntRange = 30.0f;         // a weaker one this near is worth chasing
+constexpr float kScreenMargin = 0.04f;      // what sits at the very rim is not noticed
 constexpr float kReadScreenSeconds = 0.6f;  // a new screen is looked at before a press
 
 glm::vec2 Ground(glm::vec3 p) {

@@ -74,8 +74,7 @@ void QuietSoundLibrary() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (library == nullptr) return;
-  auto setHandler =
-      reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
   if (setHandler != nullptr) setHandler(&DropAlsaMessage);
 #endif
 }

@@ -252,9 +252,9 @@ TEST_F(NewUserRun, AutoplayFromTheMenuPlaysAMatchToItsEnd) {
   std::ofstream(dir_ / "scenes" / "Shop.json") << shop.dump();
   // The match, plus some seconds for the menus and the connecting screen.
   const int seconds = 120 - kShorterMatchSeconds + 8;
-  ASSERT_EQ(Squall("--headless --autoplay --seconds " + std::to_string(seconds) +
-                   " --report end.json"),
-            0)
+  ASSERT_EQ(
+      Squall("--headless --autoplay --seconds " + std::to_string(seconds) + " --report end.json"),
+      0)
       << Log();
   const json end = Read("end.json");
   EXPECT_EQ(end["scene"], "Arena");
