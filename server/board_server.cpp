@@ -328,7 +328,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (route == nullptr || !route->writes) {
       return Reply(server_.api->Handle(call, route), label, keepAlive);
     }
-    // The write may wait on the store; it waits on a writer thread, and the answer comes back
+    if (route->submit) return Submit(route, label, keepAlive);
+    // A registration may wait on the store; it waits on a writer thread, and the answer comes back
     // to this connection's thread. The guard keeps the service running until it has. The
     // connection reads nothing more meanwhile, so the request object stays as it is.
     asio::post(*server_.writers, [self = shared_from_this(), route, label, keepAlive,
@@ -339,6 +340,24 @@ class Session : public std::enable_shared_from_this<Session> {
                    self->Reply(std::move(reply), label, keepAlive);
                  });
     });
+  }
+
+  // A score goes from here to the store's committing thread, and its answer comes back to this
+  // connection's thread once the score is durable: no thread in between waits for the commit.
+  // The guard keeps the service running until the answer is back. The connection reads nothing
+  // more meanwhile, so the request object stays as it is.
+  void Submit(const BoardApi::Route* route, std::string_view label, bool keepAlive) {
+    auto later =
+        [self = shared_from_this(), label, keepAlive,
+         guard = asio::make_work_guard(stream_.get_executor())](BoardApi::Resume rest) mutable {
+          auto executor = self->stream_.get_executor();
+          asio::post(executor, [self = std::move(self), rest = std::move(rest), label, keepAlive] {
+            self->Reply(rest(), label, keepAlive);
+          });
+        };
+    if (auto now = server_.api->Start(*call_, route, std::move(later))) {
+      Reply(std::move(*now), label, keepAlive);
+    }
   }
 
   // The status line and headers, written by hand: the body goes out from where it lies (the
