@@ -46,6 +46,8 @@ constexpr int kMaxPendingCloses = 8;
 // Each network thread's context (its poll set, wake-up and timer descriptors) and the store
 // connection it reads through.
 constexpr rlim_t kDescriptorsPerThread = 5;
+// How many replies a network thread sends between two offers of its core to a waiting thread.
+constexpr int kRepliesBetweenYields = 64;
 
 // A canned reply written straight to a socket, with its length counted rather than typed.
 std::string RawReply(int status, std::string_view reason, std::string_view message) {
@@ -408,6 +410,17 @@ class Session : public std::enable_shared_from_this<Session> {
     asio::async_write(stream_, out, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->OnWrite(ec);
     });
+    OfferTheCore();
+  }
+
+  // A network thread under load never blocks, so when the service shares its cores with more
+  // busy threads than there are cores (another replica, the database) the scheduler takes one
+  // off for a whole time slice, a few milliseconds in which its connections get no answer: the
+  // read tail. Now and then it lets a waiting thread run instead, which costs nothing when none
+  // waits, and keeps each pause a few tens of requests long.
+  static void OfferTheCore() {
+    thread_local int served = 0;
+    if (++served % kRepliesBetweenYields == 0) std::this_thread::yield();
   }
 
   void WriteCorsHeaders() {
