@@ -10,6 +10,7 @@
 #include "server/board_page.h"
 #include "server/board_query.h"
 #include "server/board_validation.h"
+#include "server/handoff.h"
 #include "server/player_token.h"
 
 namespace squall {
@@ -162,16 +163,20 @@ BoardApi::BoardApi(ScoreStore& store, const BoardConfig& config, BoardMetrics& m
       {"GET", "/api/v2/scores", false, [this](auto& r, auto&) { return SeveralBoards(r); }},
       {"GET", "/api/v2/boards/{board}/scores", false,
        [this, param](auto& r, auto& p) { return ListV2(param(p, 0), r); }},
-      {"POST", "/api/v2/boards/{board}/scores", true,
-       [this, param](auto& r, auto& p) { return AddV2(param(p, 0), r); }},
+      {"POST", "/api/v2/boards/{board}/scores", true, nullptr,
+       [this, param](auto& r, auto& p, Later later) {
+         return AddV2(param(p, 0), r, std::move(later));
+       }},
       {"GET", "/api/v2/boards/{board}/players/{player}", false,
        [this, param](auto& r, auto& p) {
          return PlayerStandingReply(param(p, 0), param(p, 1), r);
        }},
       {"GET", "/api/v1/boards/{board}/scores", false,
        [this, param](auto& r, auto& p) { return ListV1(param(p, 0), r); }},
-      {"POST", "/api/v1/boards/{board}/scores", true,
-       [this, param](auto& r, auto& p) { return AddV1(param(p, 0), r); }},
+      {"POST", "/api/v1/boards/{board}/scores", true, nullptr,
+       [this, param](auto& r, auto& p, Later later) {
+         return AddV1(param(p, 0), r, std::move(later));
+       }},
   };
   for (const auto& route : table) routes_.push_back(route);
 }
@@ -193,6 +198,13 @@ BoardReply BoardApi::Error(int status, std::string_view message) {
 }
 
 BoardReply BoardApi::Handle(const BoardRequest& request, const Route* route) {
+  Handoff<Resume> rest;
+  auto now = Start(request, route, [&rest](Resume r) { rest.Give(std::move(r)); });
+  return now ? std::move(*now) : rest.Take()();
+}
+
+std::optional<BoardReply> BoardApi::Start(const BoardRequest& request, const Route* route,
+                                          Later later) {
   std::string_view path = SplitTarget(request.target).path;
   if (route == nullptr) route = Find(request);
   if (route == nullptr) {
@@ -225,6 +237,7 @@ BoardReply BoardApi::Handle(const BoardRequest& request, const Route* route) {
   if (route->pattern.find("{board}") != std::string::npos && !IsValidBoardName(params.at(0))) {
     return Error(400, kBoardRule);
   }
+  if (route->submit) return route->submit(request, params, std::move(later));
   return route->handler(request, params);
 }
 
@@ -345,15 +358,17 @@ bool BoardApi::Authorised(const BoardRequest& request, const std::string& player
   return true;
 }
 
-BoardReply BoardApi::Record(const std::string& board, ScoreRow row, const std::string& key,
-                            SubmitOutcome& outcome, bool& ok) {
+void BoardApi::Record(const std::string& board, ScoreRow row, const std::string& key, Finish finish,
+                      Later later) {
   row.date = FormatIsoUtc(clock_());
-  ScoreSubmission submission{board, std::move(row), key};
-  std::string error;
   ranks_.Submitting();
-  ok = store_.Submit(submission, outcome, error);
-  if (!ok) return StoreFailure(error);
-  return {};
+  store_.SubmitAsync({board, std::move(row), key},
+                     [this, finish = std::move(finish), later = std::move(later)](
+                         bool ok, const SubmitOutcome& outcome, const std::string& error) {
+                       later([this, finish, ok, outcome, error] {
+                         return ok ? finish(outcome) : StoreFailure(error);
+                       });
+                     });
 }
 
 ReplyCache::Body BoardApi::CachedTop(const std::string& key, const std::string& board, int limit,
@@ -380,16 +395,20 @@ ReplyCache::Body BoardApi::CachedTop(const std::string& key, const std::string& 
 BoardReply BoardApi::ListV1(std::string_view board, const BoardRequest& request) {
   auto limit = LimitOf(SplitTarget(request.target).query);
   if (!limit) return Error(400, "limit must be an integer from 1 to 100");
+  return TopV1(std::string(board), *limit);
+}
+
+BoardReply BoardApi::TopV1(const std::string& board, int limit) {
   std::string error;
-  std::string b(board);
-  auto body = CachedTop("v1|" + b + "|" + std::to_string(*limit), b, *limit, false, error);
+  auto body = CachedTop("v1|" + board + "|" + std::to_string(limit), board, limit, false, error);
   if (!body) return StoreFailure(error);
   BoardReply reply;
   reply.sharedBody = std::move(body);
   return reply;
 }
 
-BoardReply BoardApi::AddV1(std::string_view board, const BoardRequest& request) {
+std::optional<BoardReply> BoardApi::AddV1(std::string_view board, const BoardRequest& request,
+                                          Later later) {
   if (!request.writeCode || !WriteCodeMatches(*request.writeCode, config_.writeCode)) {
     return Error(401, "missing or wrong X-Write-Code");
   }
@@ -401,11 +420,11 @@ BoardReply BoardApi::AddV1(std::string_view board, const BoardRequest& request) 
   }
   // Entries written without a player id are keyed by their exact name, as they always were.
   row.player = std::string(kLegacyPrefix) + row.name;
-  bool ok = false;
-  SubmitOutcome outcome;
-  BoardReply recorded = Record(std::string(board), std::move(row), {}, outcome, ok);
-  if (!ok) return recorded;
-  return ListV1(board, request);
+  std::string b(board);
+  Record(
+      b, std::move(row), {}, [this, b, n = *limit](const SubmitOutcome&) { return TopV1(b, n); },
+      std::move(later));
+  return std::nullopt;
 }
 
 BoardReply BoardApi::ListV2(std::string_view board, const BoardRequest& request) {
@@ -429,7 +448,8 @@ BoardReply BoardApi::ListV2(std::string_view board, const BoardRequest& request)
   return Json(200, json{{"entries", Entries(rows, true)}, {"next", NextCursor(rows, *limit)}});
 }
 
-BoardReply BoardApi::AddV2(std::string_view board, const BoardRequest& request) {
+std::optional<BoardReply> BoardApi::AddV2(std::string_view board, const BoardRequest& request,
+                                          Later later) {
   auto limit = LimitOf(SplitTarget(request.target).query);
   if (!limit) return Error(400, "limit must be an integer from 1 to 100");
   std::string key = request.idempotencyKey.value_or("");
@@ -442,21 +462,28 @@ BoardReply BoardApi::AddV2(std::string_view board, const BoardRequest& request) 
   }
   BoardReply refusal;
   if (!Authorised(request, row.player, refusal)) return refusal;
-  std::string player = row.player;
   std::string b(board);
-  bool ok = false;
-  SubmitOutcome outcome;
-  BoardReply recorded = Record(b, std::move(row), key, outcome, ok);
-  if (!ok) return recorded;
+  Record(
+      b, row, key,
+      [this, b, player = row.player, n = *limit](const SubmitOutcome& outcome) {
+        return Recorded(b, player, n, outcome);
+      },
+      std::move(later));
+  return std::nullopt;
+}
+
+// The reply to a recorded score: where the player stands now and the board's top.
+BoardReply BoardApi::Recorded(const std::string& board, const std::string& player, int limit,
+                              const SubmitOutcome& outcome) {
   PlayerStanding standing;
   std::vector<ScoreRow> top;
   std::string error;
   // A fresh score's rank comes from memory; a replayed one is rare enough to ask the store.
-  bool known = outcome.duplicate
-                   ? store_.Standing(b, player, 0, standing, error)
-                   : ranks_.RankOf(b, outcome.after, standing.entry.rank, standing.total, error);
+  bool known = outcome.duplicate ? store_.Standing(board, player, 0, standing, error)
+                                 : ranks_.RankOf(board, outcome.after, standing.entry.rank,
+                                                 standing.total, error);
   if (!outcome.duplicate) standing.entry.score = outcome.after.score;
-  if (!known || !tops_.Top(b, *limit, top, error)) return StoreFailure(error);
+  if (!known || !tops_.Top(board, limit, top, error)) return StoreFailure(error);
   return Json(200, json{{"duplicate", outcome.duplicate},
                         {"player", player},
                         {"rank", standing.entry.rank},

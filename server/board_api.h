@@ -56,13 +56,23 @@ class BoardApi {
   using Clock = std::function<std::chrono::system_clock::time_point()>;
   using LogSink = std::function<void(std::string_view)>;
   using Handler = std::function<BoardReply(const BoardRequest&, const RouteParams&)>;
+  // What is left of an answer once the store has committed the request's score, and the way it
+  // is handed back: from the store's committing thread, for the caller to run where it builds
+  // its replies.
+  using Resume = std::function<BoardReply()>;
+  using Later = std::function<void(Resume)>;
+  // A handler that records a score: the reply when it has one now (a refusal), else nullopt,
+  // and `later` gets the rest once the score is durable.
+  using Submitter =
+      std::function<std::optional<BoardReply>(const BoardRequest&, const RouteParams&, Later)>;
   using GaugeSource = std::function<BoardMetrics::Gauges()>;
 
   struct Route {
     std::string method;
     std::string pattern;
-    bool writes = false;  // runs where a slow store may keep it waiting, and is rate-limited
+    bool writes = false;  // may wait on a slow store (not on the caller's thread), rate-limited
     Handler handler;
+    Submitter submit;  // instead of `handler`: records a score without waiting for its commit
   };
 
   BoardApi(ScoreStore& store, const BoardConfig& config, BoardMetrics& metrics, LogSink log);
@@ -73,8 +83,13 @@ class BoardApi {
   // The route a request goes to, or nullptr when none matches its path and method.
   const Route* Find(const BoardRequest& request) const;
 
-  // Answers a request. `route` (from Find) may be given to skip the lookup.
+  // Answers a request. `route` (from Find) may be given to skip the lookup. Waits for a score's
+  // commit.
   BoardReply Handle(const BoardRequest& request, const Route* route = nullptr);
+  // The same without waiting for a commit on this thread: the reply, or nullopt when the route
+  // records a score, and then `later` gets the rest of the answer once the score is durable.
+  // The request must stay as it is until then.
+  std::optional<BoardReply> Start(const BoardRequest& request, const Route* route, Later later);
 
   void SetGauges(GaugeSource gauges) { gauges_ = std::move(gauges); }
   // More Prometheus lines for /metrics, from the other parts of the service.
@@ -88,9 +103,12 @@ class BoardApi {
   BoardReply Metrics();
   BoardReply Register(const BoardRequest& request);
   BoardReply ListV1(std::string_view board, const BoardRequest& request);
-  BoardReply AddV1(std::string_view board, const BoardRequest& request);
+  BoardReply TopV1(const std::string& board, int limit);
+  std::optional<BoardReply> AddV1(std::string_view board, const BoardRequest& request, Later later);
   BoardReply ListV2(std::string_view board, const BoardRequest& request);
-  BoardReply AddV2(std::string_view board, const BoardRequest& request);
+  std::optional<BoardReply> AddV2(std::string_view board, const BoardRequest& request, Later later);
+  BoardReply Recorded(const std::string& board, const std::string& player, int limit,
+                      const SubmitOutcome& outcome);
   BoardReply PlayerStandingReply(std::string_view board, std::string_view player,
                                  const BoardRequest& request);
   BoardReply SeveralBoards(const BoardRequest& request);
@@ -99,8 +117,10 @@ class BoardApi {
   std::string ReadScore(const BoardRequest& request, std::string_view board, ScoreRow& row,
                         bool withPlayer);
   bool Authorised(const BoardRequest& request, const std::string& player, BoardReply& refusal);
-  BoardReply Record(const std::string& board, ScoreRow row, const std::string& key,
-                    SubmitOutcome& outcome, bool& ok);
+  // Hands the score to the store; once it is durable `later` gets `finish` (or the failure).
+  using Finish = std::function<BoardReply(const SubmitOutcome&)>;
+  void Record(const std::string& board, ScoreRow row, const std::string& key, Finish finish,
+              Later later);
   BoardReply StoreFailure(const std::string& detail);
   ReplyCache::Body CachedTop(const std::string& key, const std::string& board, int limit, bool v2,
                              std::string& error);

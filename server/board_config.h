@@ -25,7 +25,7 @@ struct BoardConfig {
   uint16_t port = 8787;  // 0 picks a free port; BoardServer::Port() tells which
   // The operator's override: lets its holder post for any player. Never logged.
   std::string writeCode = std::string(kDefaultWriteCode);
-  int threads = 4;   // network threads; the store's writes run on threads of their own
+  int threads = 4;   // network threads; the store commits scores on a thread of its own
   int poolSize = 4;  // store connections for reads, and as many for writes
   int maxConnections = 1024;
   std::chrono::milliseconds readTimeout{10000};   // a whole request must arrive within this

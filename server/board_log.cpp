@@ -16,6 +16,14 @@ constexpr std::size_t kMaxWriteBytes = 4096;
 constexpr int kPollSliceMs = 100;
 constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
 constexpr auto kFlushLimit = std::chrono::seconds(2);
+// After a batch this long the writer lets the next one gather for a moment: a busy service
+// (tens of thousands of requests a second) then wakes it a few hundred times a second instead
+// of for nearly every line, and each wake-up is a context switch on a core that serves
+// requests (at 250,000 reads a second the writer took 40 % of a core, and 6 % gathering). Only
+// while the last batch filled at most a quarter of the queue, so that the wait drops no line;
+// a quiet service's lines go out at once.
+constexpr std::size_t kBusyBatch = 64;
+constexpr auto kGatherFor = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -65,6 +73,7 @@ void BoardLog::Drain() {
     }
     if (lines_.empty() || std::chrono::steady_clock::now() > giveUpAt) break;
     batch.swap(lines_);
+    bool busy = batch.size() >= kBusyBatch && batch.size() <= capacity_ / 4;
     writing_ = true;
     lock.unlock();
     if (sink_) {
@@ -94,6 +103,11 @@ void BoardLog::Drain() {
     batch.clear();
     writing_ = false;
     if (lines_.empty()) idle_.notify_all();
+    if (busy && !stopping_) {
+      lock.unlock();
+      std::this_thread::sleep_for(kGatherFor);
+      lock.lock();
+    }
   }
   dropped_ += lines_.size();
   lines_.clear();

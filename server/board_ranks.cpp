@@ -3,10 +3,21 @@
 namespace squall {
 namespace {
 
-constexpr auto kRecheck = std::chrono::seconds(1);
+constexpr auto kRecheck = std::chrono::milliseconds(500);
 constexpr auto kRereadAtLeast = std::chrono::seconds(10);
+// A re-read waits this many times as long as the last one took since it started.
+constexpr int kReloadPacing = 10;
 
 }  // namespace
+
+BoardRanks::~BoardRanks() {
+  {
+    std::lock_guard lock(boardsMutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  if (refresher_.joinable()) refresher_.join();
+}
 
 BoardRanks::Board& BoardRanks::BoardNamed(const std::string& board) {
   std::lock_guard lock(boardsMutex_);
@@ -23,6 +34,7 @@ void BoardRanks::Recorded(const std::string& board, const SubmitOutcome& outcome
 }
 
 bool BoardRanks::Reload(Board& b, const std::string& board, std::string& error) {
+  auto start = Clock::now();
   int64_t started = started_.load();
   std::vector<EntryKey> keys;
   int64_t mark = 0;
@@ -34,42 +46,57 @@ bool BoardRanks::Reload(Board& b, const std::string& board, std::string& error) 
   b.loaded = true;
   b.markAtLoad = mark;
   b.startedAtLoad = started;
-  b.loadedAt = b.checkedAt = Clock::now();
+  b.loadedAt = Clock::now();
+  b.reloadTook = b.loadedAt - start;
   return true;
 }
 
-// One caller at a time looks; the others go on with the index as it is.
-bool BoardRanks::Refresh(Board& b, std::string_view board, std::string& error) {
+// Nobody can answer before the first read: everybody waits for it. From then on the refresher
+// keeps the board up to date.
+bool BoardRanks::FirstLoad(Board& b, const std::string& board, std::string& error) {
+  std::lock_guard first(b.firstLoad);
+  if (b.loaded) return true;
+  if (!Reload(b, board, error)) return false;
+  std::lock_guard lock(boardsMutex_);
+  if (!refresher_.joinable() && !stopping_) refresher_ = std::thread([this] { Refresh(); });
+  return true;
+}
+
+void BoardRanks::Refresh() {
+  std::unique_lock lock(boardsMutex_);
+  while (!wake_.wait_for(lock, kRecheck, [this] { return stopping_; })) {
+    std::vector<std::pair<std::string, Board*>> boards;
+    for (auto& [name, b] : boards_) {
+      if (b->loaded) boards.emplace_back(name, b.get());
+    }
+    lock.unlock();
+    int64_t mark = 0;
+    std::string error;
+    // A store that fails now keeps the boards as they are until it answers again.
+    if (store_.ArrivalMark(mark, error)) {
+      for (auto& [name, b] : boards) Check(*b, name, mark);
+    }
+    lock.lock();
+  }
+}
+
+void BoardRanks::Check(Board& b, const std::string& board, int64_t mark) {
   auto now = Clock::now();
+  bool reread = false;
   {
     std::shared_lock lock(b.mutex);
-    if (b.loaded && now - b.checkedAt < kRecheck) return true;
-  }
-  std::string name(board);
-  if (!b.loaded) {
-    // Nobody can answer before the first read: everybody waits for it.
-    std::lock_guard first(b.firstLoad);
-    return b.loaded || Reload(b, name, error);
-  }
-  if (b.refreshing.exchange(true)) return true;
-  int64_t mark = 0;
-  bool ok = store_.ArrivalMark(mark, error);
-  if (ok) {
-    std::unique_lock lock(b.mutex);
     bool others = mark - b.markAtLoad > started_.load() - b.startedAtLoad;
     bool stale = now - b.loadedAt >= kRereadAtLeast && mark != b.markAtLoad;
-    b.checkedAt = now;
-    lock.unlock();
-    if (others || stale) ok = Reload(b, name, error);
+    reread = (others || stale) && now - b.loadedAt >= kReloadPacing * b.reloadTook;
   }
-  b.refreshing = false;
-  return ok;
+  std::string error;
+  if (reread) Reload(b, board, error);
 }
 
 bool BoardRanks::RankOf(const std::string& board, const EntryKey& key, int64_t& rank,
                         int64_t& total, std::string& error) {
   Board& b = BoardNamed(board);
-  if (!Refresh(b, board, error)) return false;
+  if (!b.loaded && !FirstLoad(b, board, error)) return false;
   std::shared_lock lock(b.mutex);
   rank = b.index.Rank(key);
   total = b.index.Size();

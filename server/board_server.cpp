@@ -46,6 +46,8 @@ constexpr int kMaxPendingCloses = 8;
 // Each network thread's context (its poll set, wake-up and timer descriptors) and the store
 // connection it reads through.
 constexpr rlim_t kDescriptorsPerThread = 5;
+// How many replies a network thread sends between two offers of its core to a waiting thread.
+constexpr int kRepliesBetweenYields = 64;
 
 // A canned reply written straight to a socket, with its length counted rather than typed.
 std::string RawReply(int status, std::string_view reason, std::string_view message) {
@@ -328,7 +330,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (route == nullptr || !route->writes) {
       return Reply(server_.api->Handle(call, route), label, keepAlive);
     }
-    // The write may wait on the store; it waits on a writer thread, and the answer comes back
+    if (route->submit) return Submit(route, label, keepAlive);
+    // A registration may wait on the store; it waits on a writer thread, and the answer comes back
     // to this connection's thread. The guard keeps the service running until it has. The
     // connection reads nothing more meanwhile, so the request object stays as it is.
     asio::post(*server_.writers, [self = shared_from_this(), route, label, keepAlive,
@@ -339,6 +342,24 @@ class Session : public std::enable_shared_from_this<Session> {
                    self->Reply(std::move(reply), label, keepAlive);
                  });
     });
+  }
+
+  // A score goes from here to the store's committing thread, and its answer comes back to this
+  // connection's thread once the score is durable: no thread in between waits for the commit.
+  // The guard keeps the service running until the answer is back. The connection reads nothing
+  // more meanwhile, so the request object stays as it is.
+  void Submit(const BoardApi::Route* route, std::string_view label, bool keepAlive) {
+    auto later =
+        [self = shared_from_this(), label, keepAlive,
+         guard = asio::make_work_guard(stream_.get_executor())](BoardApi::Resume rest) mutable {
+          auto executor = self->stream_.get_executor();
+          asio::post(executor, [self = std::move(self), rest = std::move(rest), label, keepAlive] {
+            self->Reply(rest(), label, keepAlive);
+          });
+        };
+    if (auto now = server_.api->Start(*call_, route, std::move(later))) {
+      Reply(std::move(*now), label, keepAlive);
+    }
   }
 
   // The status line and headers, written by hand: the body goes out from where it lies (the
@@ -389,6 +410,17 @@ class Session : public std::enable_shared_from_this<Session> {
     asio::async_write(stream_, out, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->OnWrite(ec);
     });
+    OfferTheCore();
+  }
+
+  // A network thread under load never blocks, so when the service shares its cores with more
+  // busy threads than there are cores (another replica, the database) the scheduler takes one
+  // off for a whole time slice, a few milliseconds in which its connections get no answer: the
+  // read tail. Now and then it lets a waiting thread run instead, which costs nothing when none
+  // waits, and keeps each pause a few tens of requests long.
+  static void OfferTheCore() {
+    thread_local int served = 0;
+    if (++served % kRepliesBetweenYields == 0) std::this_thread::yield();
   }
 
   void WriteCorsHeaders() {

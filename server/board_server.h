@@ -13,7 +13,8 @@ class BoardApi;
 // The leader-table HTTP service. A small pool of threads runs the connections, each thread its
 // own share of them; every
 // connection has deadlines (idle, whole request, reply), so a slow client costs a socket, not
-// a thread. Writes to the store run on threads of their own, so no read waits for one. At the
+// a thread. A score goes from the network thread to the store's committing thread, and its
+// reply back once it is durable; no thread waits for a commit, and no read waits for one. At the
 // connection cap the connection that has waited longest for its request is let go to make room;
 // only when every connection is busy is the newcomer answered 503. Running out of descriptors
 // answers 503 and backs off instead of spinning. One access-log line per request, never a

@@ -236,7 +236,7 @@ class Pool {
 class PostgresScoreStore : public ScoreStore {
  public:
   PostgresScoreStore(const std::string& url, int poolSize)
-      : readers_(url, poolSize), writers_(url, poolSize) {}
+      : poolSize_(poolSize), readers_(url, poolSize), writers_(url, poolSize) {}
 
   bool Open(std::string& error) override {
     Pool::Lease c(writers_, error);
@@ -295,9 +295,9 @@ class PostgresScoreStore : public ScoreStore {
     return true;
   }
 
-  // Each caller returns only once its own group's transaction is committed.
-  bool Submit(const ScoreSubmission& s, SubmitOutcome& outcome, std::string& error) override {
-    return groups_.Submit(s, outcome, error);
+  // Each caller is told only once its own group's transaction is committed.
+  void SubmitAsync(ScoreSubmission s, SubmitDone done) override {
+    groups_.Submit(std::move(s), std::move(done));
   }
 
   void OnRecorded(RecordedHook hook) override { groups_.OnRecorded(std::move(hook)); }
@@ -357,8 +357,7 @@ class PostgresScoreStore : public ScoreStore {
   }
 
   int PoolInUse() const override { return readers_.InUse() + writers_.InUse(); }
-  // Writers mostly wait for the group commit; more of them make larger groups.
-  int WriteConcurrency() const override { return 16; }
+  int WriteConcurrency() const override { return poolSize_; }
 
  private:
   static std::vector<std::string> SubmitParams(const ScoreSubmission& s) {
@@ -388,7 +387,7 @@ class PostgresScoreStore : public ScoreStore {
     }
     if (group.size() > 1 && CommitPipelined(c.get(), group)) return;
     for (GroupCommit::Waiting* w : group) {
-      w->ok = SubmitOnce(c.get(), *w->submission, w->outcome, w->error);
+      w->ok = SubmitOnce(c.get(), w->submission, w->outcome, w->error);
     }
   }
 
@@ -413,7 +412,7 @@ class PostgresScoreStore : public ScoreStore {
     if (PQenterPipelineMode(c) != 1) return false;
     bool sent = Send(c, "BEGIN");
     for (GroupCommit::Waiting* w : group) {
-      sent = sent && SendPrepared(c, SubmitStatement(*w->submission), SubmitParams(*w->submission));
+      sent = sent && SendPrepared(c, SubmitStatement(w->submission), SubmitParams(w->submission));
     }
     sent = sent && Send(c, "COMMIT") && PQpipelineSync(c) == 1;
     bool ok = sent;
@@ -424,7 +423,7 @@ class PostgresScoreStore : public ScoreStore {
         Result r = Next(c);
         bool read = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
         w->outcome = {};
-        ok = ok && read && ReadOutcome(r.get(), *w->submission, w->outcome, w->error);
+        ok = ok && read && ReadOutcome(r.get(), w->submission, w->outcome, w->error);
       }
       Result commit = Next(c);
       ok = ok && commit && PQresultStatus(commit.get()) == PGRES_COMMAND_OK;
@@ -505,6 +504,7 @@ class PostgresScoreStore : public ScoreStore {
     return true;
   }
 
+  int poolSize_;
   Pool readers_;
   Pool writers_;
   GroupCommit groups_{[this](const auto& group) { CommitGroup(group); }};

@@ -81,8 +81,14 @@ class ScoreStore {
 
   // Keeps the player's best score on the board: a strictly higher score replaces it with its
   // details, date and a new arrival order; the name follows the latest submission either way.
-  virtual bool Submit(const ScoreSubmission& submission, SubmitOutcome& outcome,
-                      std::string& error) = 0;
+  // Hands the score over and returns at once; `done` is called once, on the store's committing
+  // thread, when the score is durable (ok) or has failed: never before. Scores are committed in
+  // the order they were handed over.
+  using SubmitDone =
+      std::function<void(bool ok, const SubmitOutcome& outcome, const std::string& error)>;
+  virtual void SubmitAsync(ScoreSubmission submission, SubmitDone done) = 0;
+  // The same, waiting for the outcome.
+  bool Submit(const ScoreSubmission& submission, SubmitOutcome& outcome, std::string& error);
 
   // Tells `hook` of each score this store records from now on (not of a duplicate), one at a
   // time in the order they were committed, before their Submit calls return. Views kept in
@@ -109,7 +115,8 @@ class ScoreStore {
 
   // Connections busy right now (for the metrics).
   virtual int PoolInUse() const = 0;
-  // How many writes may usefully run at once.
+  // How many of the other writes (registrations) may usefully run at once; scores go through
+  // the store's own committing thread.
   virtual int WriteConcurrency() const = 0;
 };
 

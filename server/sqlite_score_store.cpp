@@ -203,6 +203,7 @@ class SqliteScoreStore : public ScoreStore {
   explicit SqliteScoreStore(std::string path) : path_(std::move(path)) {}
 
   ~SqliteScoreStore() override {
+    groups_.Stop();  // it writes through the connections below
     {
       std::lock_guard lock(checkpointMutex_);
       stopping_ = true;
@@ -264,9 +265,9 @@ class SqliteScoreStore : public ScoreStore {
     return !q.Failed();
   }
 
-  // Each caller returns only once its own transaction is committed.
-  bool Submit(const ScoreSubmission& s, SubmitOutcome& outcome, std::string& error) override {
-    return groups_.Submit(s, outcome, error);
+  // Each caller is told only once its own group's transaction is committed.
+  void SubmitAsync(ScoreSubmission s, SubmitDone done) override {
+    groups_.Submit(std::move(s), std::move(done));
   }
 
   void OnRecorded(RecordedHook hook) override { groups_.OnRecorded(std::move(hook)); }
@@ -327,8 +328,8 @@ class SqliteScoreStore : public ScoreStore {
   }
 
   int PoolInUse() const override { return readersInUse_.load() + writesInFlight_.load(); }
-  // Writers mostly wait for the group commit; more of them make larger groups.
-  int WriteConcurrency() const override { return 16; }
+  // One writing connection.
+  int WriteConcurrency() const override { return 1; }
 
  private:
   void CommitGroup(const std::vector<GroupCommit::Waiting*>& group) {
@@ -350,7 +351,7 @@ class SqliteScoreStore : public ScoreStore {
       }
     }
     for (GroupCommit::Waiting* w : group) {
-      ok = ok && SubmitInTransaction(db, *w->submission, w->outcome, next, error);
+      ok = ok && SubmitInTransaction(db, w->submission, w->outcome, next, error);
     }
     ok = ok && Query(db, kSetArrival).Int(1, next).Run(error) && Exec(db.get(), "COMMIT", error);
     if (!ok) {
