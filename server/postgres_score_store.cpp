@@ -91,6 +91,13 @@ struct ConnDeleter {
 };
 using Conn = std::unique_ptr<PGconn, ConnDeleter>;
 
+// The connection's last error, without the line end libpq gives it.
+std::string ConnectionError(PGconn* c) {
+  std::string error = PQerrorMessage(c);
+  while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+  return error;
+}
+
 // Runs one statement with text parameters; values never enter the SQL text.
 Result Run(PGconn* c, const char* sql, const std::vector<std::string>& params, std::string& error) {
   std::vector<const char*> values;
@@ -99,8 +106,7 @@ Result Run(PGconn* c, const char* sql, const std::vector<std::string>& params, s
                         nullptr, 0));
   ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    error = PQerrorMessage(c);
-    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    error = ConnectionError(c);
     return nullptr;
   }
   return r;
@@ -110,8 +116,7 @@ bool Exec(PGconn* c, const char* sql, std::string& error) {
   Result r(PQexec(c, sql));
   ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    error = PQerrorMessage(c);
-    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    error = ConnectionError(c);
     return false;
   }
   return true;
@@ -386,6 +391,16 @@ class PostgresScoreStore : public ScoreStore {
       return;
     }
     if (group.size() > 1 && CommitPipelined(c.get(), group)) return;
+    if (PQpipelineStatus(c.get()) != PQ_PIPELINE_OFF) {
+      // A pipeline cut off while it was being sent still has answers owed on this connection,
+      // so it is closed rather than reused. The scores fail as a store error, and a retry under
+      // its key counts once even where the group's commit did reach the database.
+      const std::string why =
+          "the database connection failed mid-commit: " + ConnectionError(c.get());
+      for (GroupCommit::Waiting* w : group) w->error = why;
+      c.Discard();
+      return;
+    }
     for (GroupCommit::Waiting* w : group) {
       w->ok = SubmitOnce(c.get(), w->submission, w->outcome, w->error);
     }
@@ -447,8 +462,7 @@ class PostgresScoreStore : public ScoreStore {
     Result now(sent ? PQgetResult(c) : nullptr);
     Result end(now ? PQgetResult(c) : nullptr);  // the null that ends the statement's results
     if (!now || PQresultStatus(now.get()) != PGRES_TUPLES_OK) {
-      error = PQerrorMessage(c);
-      while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+      error = ConnectionError(c);
       return false;
     }
     return ReadOutcome(now.get(), s, outcome, error);
