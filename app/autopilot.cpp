@@ -164,8 +164,8 @@ void Autopilot::Steer() {
   GameManager* gm = match_.get();
   if (gm == nullptr) return GoToMatch();
   JoysticController* stick = JoysticController::Instance.get();
-  const Stats* player = gm != nullptr ? gm->playerController.get() : nullptr;
-  if (gm == nullptr || stick == nullptr || player == nullptr || !stick->ImgBg) return;
+  const Stats* player = gm->playerController.get();
+  if (stick == nullptr || player == nullptr || !stick->ImgBg) return;
   if (gm->levelComplite) {
     if (pressed_) Input::QueuePointer(PointerEventKind::Up, pressPoint_);
     pressed_ = false;

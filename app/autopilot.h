@@ -16,7 +16,7 @@ namespace squall {
 //    a few degrees off, as a thumb does.
 //  - Greedy: knows the whole map and heads for the nearest prop it can capture, every time.
 // Either closes or skips a full-screen ad as soon as it may, and outside a match goes the way a
-// new player does to the next one: the menu's start, the shop's play, a location.
+// new player does to the next one: the menu's start, the shop's next and play, a location.
 class GameManager;
 class Stats;
 

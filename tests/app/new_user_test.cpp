@@ -40,21 +40,30 @@ class NewUserRun : public ::testing::Test {
   // timer would take the presses this path makes at fixed frames. The pacers have tests of
   // their own.
   void CopyScenesWithoutPacers() const {
-    const fs::path scenes = fs::path(SQUALL_SOURCE_DIR) / "scenes";
-    fs::copy(scenes, dir_ / "scenes", fs::copy_options::recursive);
+    fs::copy(fs::path(SQUALL_SOURCE_DIR) / "scenes", dir_ / "scenes", fs::copy_options::recursive);
     for (const char* name : {"Menu.json", "Shop.json", "Arena.json"}) {
-      json scene;
-      std::ifstream(scenes / name) >> scene;
-      for (json& object : scene["objects"]) {
-        if (object.contains("components")) {
-          for (json& c : object["components"]) {
-            if (c["type"] == "Ader") c["adTime"] = 1e9;
-            if (c["type"] == "AdsBetweenScenes") c["countScenesBetweenAds"] = 0;
-            if (c["type"] == "GameManager" && kShorterMatchSeconds > 0) ShortenClock(c);
-          }
-        }
+      EditComponents(name, [](json& c) {
+        if (c["type"] == "Ader") c["adTime"] = 1e9;
+        if (c["type"] == "AdsBetweenScenes") c["countScenesBetweenAds"] = 0;
+        if (c["type"] == "GameManager" && kShorterMatchSeconds > 0) ShortenClock(c);
+      });
+    }
+  }
+  // Runs `edit` on every component of the copied scene `name`, its objects' children's included.
+  template <typename Edit>
+  void EditComponents(const std::string& name, const Edit& edit) const {
+    json scene;
+    std::ifstream(dir_ / "scenes" / name) >> scene;
+    EditComponentsOf(scene["objects"], edit);
+    std::ofstream(dir_ / "scenes" / name) << scene.dump();
+  }
+  template <typename Edit>
+  static void EditComponentsOf(json& objects, const Edit& edit) {
+    for (json& object : objects) {
+      if (object.contains("components")) {
+        for (json& c : object["components"]) edit(c);
       }
-      std::ofstream(dir_ / "scenes" / name) << scene.dump();
+      if (object.contains("children")) EditComponentsOf(object["children"], edit);
     }
   }
   // The sanitizers make a frame some twenty times dearer, so there the arena's clock runs 30 s
@@ -227,29 +236,14 @@ TEST_F(NewUserRun, FirstRunThroughTheWholeGameThenTheNextRun) {
   EXPECT_EQ(Saved(fiftieth, SaveKeys::gamesTarget.name), 150);
 }
 
-// Runs `edit` on every component of that type in a scene's objects and their children.
-template <typename Edit>
-void ForEachComponent(json& objects, const std::string& type, const Edit& edit) {
-  for (json& object : objects) {
-    if (object.contains("components")) {
-      for (json& c : object["components"]) {
-        if (c["type"] == type) edit(c);
-      }
-    }
-    if (object.contains("children")) ForEachComponent(object["children"], type, edit);
-  }
-}
-
 // --autoplay from the menu goes the way a new player does, through the shop and a location,
 // and plays that match to its end. Every location button leads to the arena here, whose clock
 // the fixture can shorten; which button the stand-in presses is its seed's pick.
 TEST_F(NewUserRun, AutoplayFromTheMenuPlaysAMatchToItsEnd) {
-  json shop;
-  std::ifstream(dir_ / "scenes" / "Shop.json") >> shop;
-  ForEachComponent(shop["objects"], "ChooseLevelPanel", [](json& panel) {
-    for (json& button : panel["buttons"]) button["locationName"] = "Arena";
+  EditComponents("Shop.json", [](json& c) {
+    if (c["type"] != "ChooseLevelPanel") return;
+    for (json& button : c["buttons"]) button["locationName"] = "Arena";
   });
-  std::ofstream(dir_ / "scenes" / "Shop.json") << shop.dump();
   // The match, plus some seconds for the menus and the connecting screen.
   const int seconds = 120 - kShorterMatchSeconds + 8;
   ASSERT_EQ(
